@@ -1,69 +1,168 @@
 #pragma once
 
 #include "AudioDeviceTypeFactory.h"
+#include "AudioRingbuffer.h"
 #include "DeviceState.h"
+#include "MidiOutputPort.h"
+#include "MidiPortProvider.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
-/** The program's link to the meter: a background thread that looks after the meter's USB audio
-    output (its own device manager) and its state, which the editor mirrors on the routing button.
+/** The program's link to the meter: a background thread that finds the meter's USB audio output
+    by name, probes it, opens it when routing is asked for and closes it again, with a small state
+    machine (`deviceState`) that the editor mirrors on the routing button. While routing, the
+    handler is the meter device's callback and carries the mapped input audio to it through one
+    ring per channel. It also opens the meter's MIDI output for the remote commands.
 
-    Threads: the handler thread runs `run`; the message thread delivers change notifications, the
-    processor's re-probe and the editor's requests; the meter's audio thread calls the device
-    callback. `deviceState` and `requestedState` are shared by all of them and are atomics. */
+    Threads:
+    - handler thread: `run`; every search, probe, opening and closing it does holds the
+      message-manager lock, so the message thread's own work on `outputDeviceManager` (the
+      re-probe, the input-stop handling, JUCE's reaction to a vanished device) never overlaps it;
+    - message thread: the re-probe (`_updateDeviceState (true)` under `stateLock`), change
+      notifications, `inputDeviceStopped`, the editor's reads and requests;
+    - input audio thread: `processAudio`; meter audio thread: `audioDeviceIOCallbackWithContext`.
+      Both take `ringLock` and nothing else, and allocate nothing.
+
+    Lock order: message-manager lock, then `stateLock`. `ringLock` is taken alone (the framework
+    may hold its own callback lock around it). */
 class AudioDeviceHandler : public juce::Thread,
                            public juce::AudioIODeviceCallback,
                            public juce::ChangeListener,
                            public juce::ChangeBroadcaster
 {
 public:
-    AudioDeviceHandler (juce::MidiInputCallback* owner, const AudioDeviceTypeFactory& deviceTypes = {});
+    /** @param owner       the processor; kept as the MIDI input callback, which is never used
+        @param deviceTypes the types `outputDeviceManager` uses; empty means the platform's
+        @param midiPorts   where the meter's MIDI port is looked for; null means the platform's */
+    AudioDeviceHandler (juce::MidiInputCallback* owner,
+                        const AudioDeviceTypeFactory& deviceTypes = {},
+                        std::shared_ptr<MidiPortProvider> midiPorts = {});
+
+    /** Stops the thread if the owner has not, then closes the meter device. Message thread. */
     ~AudioDeviceHandler() override;
 
     void run() override;
 
-    /** The write side of the meter path, on the input audio thread: appends channel i to ring i.
-        A null channel, or one beyond numChannels, is silence. */
+    /** The write side, as processAudio below, for a whole buffer. */
+    virtual void processAudio (const juce::AudioBuffer<float>& buffer) noexcept;
+
+    /** The write side of the meter path, on the input audio thread: appends channel i to ring i,
+        the same number of samples to every ring so that they stay aligned. A null channel, or one
+        at numChannels or beyond, is silence. What does not fit is dropped from the end of the
+        block. */
     virtual void processAudio (const float* const* channels, int numChannels, int numSamples) noexcept;
 
+    /** The read side, on the meter's audio thread: plays the same number of samples from every
+        ring and zeros after them; every output sample is written. */
     void audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
                                            float* const* outputChannelData, int numOutputChannels,
                                            int numSamples,
                                            const juce::AudioIODeviceCallbackContext& context) override;
+
+    /** Builds fresh rings for the meter device. A device that is not the meter opened for
+        routing (JUCE's fallback after the meter vanished, or the meter at another rate) gets no
+        rings and only plays silence; the handler thread is woken to close it. */
     void audioDeviceAboutToStart (juce::AudioIODevice* device) override;
     void audioDeviceStopped() override;
     void audioDeviceError (const juce::String& errorMessage) override;
 
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
-    /** Re-checks the meter's presence. force: called by the processor's periodic re-probe. */
+    /** Searches and probes the meter when the state calls for it. force: the processor's periodic
+        re-probe on the message thread, which holds `stateLock` around the call. */
     void _updateDeviceState (bool force);
 
-    /** Records the input device's format; called each time the input device starts. */
+    /** (Re)opens the meter's MIDI output: every port whose name contains one of the meter's port
+        names is opened in turn and the last one that opens stays; a port that fails to open
+        leaves the one before in place. The argument is not used. */
+    void _openMidiDevice (bool);
+
+    /** Records the input device's format and wakes the thread; called each time the input device
+        starts. */
     void prepareForDevices (unsigned long numChannels, int sampleRate);
 
+    /** The input device has stopped, so the meter output stops too: the handler stops being the
+        meter's callback, the meter device is closed and the state is Searching. No broadcast of
+        its own (leaving Routing broadcasts). On the message thread this happens at once; on
+        another thread (a driver's) the state is Searching and the output silent at once and the
+        handler thread closes the device. */
+    void inputDeviceStopped();
+
+    /** Whether a MIDI output is open; takes `stateLock`. */
+    bool hasMidiOutput() const;
+
+    //==============================================================================
+    /** Gate of routing requests and of both audio callbacks; never changed. */
     const bool routingEnabled = true;
+    /** Gate of every `_openMidiDevice` call; never changed. */
     const bool midiEnabled = true;
+    /** The meter device runs with this handler as its callback and rings built for it. */
     std::atomic<bool> outputActive { false };
 
-    /** Guards inputChannelCount and inputSampleRate. Recursive. */
+    /** Guards inputChannelCount, inputSampleRate and midiOutput. Recursive. */
     juce::CriticalSection stateLock;
     unsigned long inputChannelCount = 0;
     int inputSampleRate = 0;
 
-    /** The meter's output device only. */
+    /** The meter's output device only (0 inputs). */
     juce::AudioDeviceManager outputDeviceManager;
+    /** Exact name of the meter output found by the last search; empty when none. Written under
+        the message-manager lock, so the message thread reads it freely. */
     juce::String deviceName;
+    /** The meter's name for display: deviceName without "Output". Same rule as deviceName. */
     juce::String productName;
 
+    /** The meter's MIDI output; guarded by stateLock. The editor sends through it under the lock. */
+    std::unique_ptr<MidiOutputPort> midiOutput;
+    /** Never opened in the application. */
+    std::unique_ptr<juce::MidiInput> midiInput;
     juce::MidiInputCallback* const midiInputCallback;
+
+    /** Guards rings, ringCount, their contents and routingTarget. */
+    juce::CriticalSection ringLock;
+    const int ringSize = 30720;
+    size_t ringCount = 0;
+    std::vector<std::unique_ptr<AudioRingbuffer>> rings;
+
+    /** Last error text of the meter device; nothing reads it. */
     juce::String lastError;
 
     std::atomic<int> deviceState { DeviceState::Searching };
+    /** The user's wish: 4 routing on, 3 routing off; 0 after a successful search. */
     std::atomic<int> requestedState { 2 };
 
 private:
+    struct RoutingTarget
+    {
+        juce::String deviceName;
+        int sampleRate = 0;
+    };
+
+    bool _inputFormatIsValid() const;
+    void _openMeter();
+    void _closeMeter();
+    void _detachFromInput();
+    void _closeStrayDevice();
+    void _recreateDeviceTypes();
+    juce::String _searchMeter();
+    juce::String _openMeterDevice (int numOutputChannels, int sampleRate);
+    void _setRoutingTarget (const juce::String& name, int sampleRate);
+
+    const AudioDeviceTypeFactory deviceTypeFactory;
+    const std::shared_ptr<MidiPortProvider> midiPortProvider;
+
+    /** The device type that lists deviceName; same rule as deviceName. */
+    juce::String deviceTypeName;
+    /** What the meter device must be to get rings; guarded by ringLock. */
+    RoutingTarget routingTarget;
+    /** Set by a refused device start and by inputDeviceStopped off the message thread; the
+        handler thread closes the device at its next turn. */
+    std::atomic<bool> strayDeviceOpen { false };
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (AudioDeviceHandler)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioDeviceHandler)
 };
