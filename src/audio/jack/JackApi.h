@@ -9,7 +9,7 @@
     The calls mean what libjack's functions of the same names mean. Every call but clientClose and
     portGetBuffer is made on the message thread (or a thread that holds the message-manager lock);
     clientClose is made on a thread of its own while that thread waits for it, for a bounded time;
-    portGetBuffer is made from a client's process callback and must stay real-time safe. */
+    portGetBuffer is made from the client's process callback and must stay real-time safe. */
 class JackApi
 {
 public:
@@ -27,15 +27,22 @@ public:
     virtual jack_nframes_t getSampleRate (jack_client_t* client) = 0;
     virtual jack_nframes_t getBufferSize (jack_client_t* client) = 0;
 
+    /** Both shutdown callbacks are set: jackd's libjack calls the one with the reason, PipeWire's
+        only the plain one. */
     virtual void onInfoShutdown (jack_client_t* client, JackInfoShutdownCallback callback, void* arg) = 0;
+    virtual void onShutdown (jack_client_t* client, JackShutdownCallback callback, void* arg) = 0;
     virtual int setProcessCallback (jack_client_t* client, JackProcessCallback callback, void* arg) = 0;
     virtual int setXrunCallback (jack_client_t* client, JackXRunCallback callback, void* arg) = 0;
     virtual int setPortConnectCallback (jack_client_t* client, JackPortConnectCallback callback, void* arg) = 0;
     virtual int setClientRegistrationCallback (jack_client_t* client, JackClientRegistrationCallback callback, void* arg) = 0;
     virtual int setPortRegistrationCallback (jack_client_t* client, JackPortRegistrationCallback callback, void* arg) = 0;
+    virtual int setBufferSizeCallback (jack_client_t* client, JackBufferSizeCallback callback, void* arg) = 0;
+    virtual int setSampleRateCallback (jack_client_t* client, JackSampleRateCallback callback, void* arg) = 0;
 
     /** Registers an audio port of the client; flags as jack_port_register's. */
     virtual jack_port_t* portRegister (jack_client_t* client, const char* shortName, unsigned long flags) = 0;
+    /** Also breaks the port's connections. */
+    virtual int portUnregister (jack_client_t* client, jack_port_t* port) = 0;
     /** The full names ("client:port") of the server's audio ports with all of the given flags, in
         the server's order. */
     virtual juce::StringArray getAudioPorts (jack_client_t* client, unsigned long flags) = 0;
