@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -96,10 +97,19 @@ TEST (DesktopOpenerLinks, OnlyAbsoluteWebAddressesOfUriCharactersAreLinks)
         { "https://dl.example/setup", "https://dl.example/setup" },
         { "http://dl.example:8080/a/b?v=1.7.0&os=linux#top", "http://dl.example:8080/a/b?v=1.7.0&os=linux#top" },
         { "  HTTPS://dl.example/x ", "HTTPS://dl.example/x" },
-        { "https://user@dl.example/%7Efiles/a%20b", "https://user@dl.example/%7Efiles/a%20b" },
+        { "https://dl.example/%7Efiles/a%20b", "https://dl.example/%7Efiles/a%20b" },
         { "https://[2001:db8::1]/setup", "https://[2001:db8::1]/setup" },
         { "http://[::1]:8080/setup", "http://[::1]:8080/setup" },
-        { "https://u@[::ffff:192.0.2.1]?v=1", "https://u@[::ffff:192.0.2.1]?v=1" },
+        { "https://[::ffff:192.0.2.1]?v=1", "https://[::ffff:192.0.2.1]?v=1" },
+        // A user part would make what reads as the host a user name; an "@" after the host is data.
+        { "https://dl.example@evil.example/x", "" },
+        { "https://user@dl.example/setup", "" },
+        { "https://u@[::ffff:192.0.2.1]?v=1", "" },
+        { "https://user:secret@dl.example:443/x", "" },
+        { "http://@dl.example/", "" },
+        { "https://dl.example/mirror@evil.example/x", "https://dl.example/mirror@evil.example/x" },
+        { "https://dl.example?to=a@b", "https://dl.example?to=a@b" },
+        { "https://dl.example#a@b", "https://dl.example#a@b" },
         // Brackets hold an IPv6 address and nothing else.
         { "http://[/x", "" },
         { "http://[", "" },
@@ -267,4 +277,63 @@ TEST_F (FakeOpener, FoldersAreOpenedAsOneArgumentWhateverTheirNames)
     expected.sort (false);
     EXPECT_EQ (recorded.joinIntoString ("\n"), expected.joinIntoString ("\n"));
     EXPECT_FALSE (marker().exists()) << "a command named in a folder's name ran";
+}
+
+TEST_F (FakeOpener, AnOpenerThatCannotBeStartedIsReportedAsAFailure)
+{
+    const auto emptyBin = folder.getChildFile ("empty-bin");
+    ASSERT_TRUE (emptyBin.createDirectory());
+    const auto withOpener = juce::String (std::getenv ("PATH"));
+
+    struct Case
+    {
+        bool openerOnPath;
+        bool outputClosed; ///< started the way a launcher that closes both outputs starts it
+    };
+
+    const Case cases[] = { { false, false }, { false, true }, { true, false }, { true, true } };
+    size_t expectedCalls = 0;
+
+    for (const auto& c : cases)
+    {
+        setenv ("PATH", (c.openerOnPath ? withOpener : emptyBin.getFullPathName()).toRawUTF8(), 1);
+
+        std::fflush (nullptr);
+        const int savedOut = ::fcntl (STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+        const int savedErr = ::fcntl (STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        ASSERT_GE (savedOut, 0);
+        ASSERT_GE (savedErr, 0);
+
+        bool link, folderOpened;
+        {
+            const juce::ScopeGuard restoreOutput { [&]
+                                                   {
+                                                       ::dup2 (savedOut, STDOUT_FILENO);
+                                                       ::dup2 (savedErr, STDERR_FILENO);
+                                                       ::close (savedOut);
+                                                       ::close (savedErr);
+                                                   } };
+            if (c.outputClosed)
+            {
+                ::close (STDOUT_FILENO);
+                ::close (STDERR_FILENO);
+            }
+
+            link = DesktopOpener::openLink ("https://dl.example/setup");
+            folderOpened = DesktopOpener::openFolder (folder);
+        }
+
+        const auto description = juce::String (c.openerOnPath ? "opener on PATH" : "no opener on PATH")
+                                 + (c.outputClosed ? ", output closed" : "");
+        EXPECT_EQ (link, c.openerOnPath) << description;
+        EXPECT_EQ (folderOpened, c.openerOnPath) << description;
+
+        if (c.openerOnPath)
+            expectedCalls += 2;
+    }
+
+    // What was reported as started did start.
+    EXPECT_TRUE (waitForCalls (expectedCalls));
+    pumpMessagesFor (100);
+    EXPECT_EQ (recordedCalls().size(), expectedCalls);
 }
