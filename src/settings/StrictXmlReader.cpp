@@ -37,8 +37,8 @@ bool isAllWhiteSpace (const std::string& text)
 class TreeBuilder
 {
 public:
-    TreeBuilder (XML_Parser parserToStop, int maxDepthToAllow)
-        : parser (parserToStop), maxDepth (maxDepthToAllow)
+    TreeBuilder (XML_Parser parserToStop, int maxDepthToAllow, StrictXmlReader::TopLevelTags* tagsToFill)
+        : parser (parserToStop), maxDepth (maxDepthToAllow), tags (tagsToFill)
     {
     }
 
@@ -119,6 +119,16 @@ private:
                                    juce::String::fromUTF8 (attributes[i + 1]));
         }
 
+        if (tags != nullptr && open.size() < 2)
+        {
+            const StrictXmlReader::TopLevelTags::Span startTag { (size_t) XML_GetCurrentByteIndex (parser),
+                                                                 (size_t) XML_GetCurrentByteCount (parser) };
+            if (open.empty())
+                tags->root.startTag = startTag;
+            else
+                tags->children.push_back ({ startTag, {} });
+        }
+
         open.push_back ({ std::move (element), {} });
     }
 
@@ -131,6 +141,14 @@ private:
 
         auto finished = std::move (open.back());
         open.pop_back();
+
+        if (tags != nullptr && open.size() < 2)
+        {
+            // expat reports no bytes for the end of an empty-element tag.
+            const StrictXmlReader::TopLevelTags::Span endTag { (size_t) XML_GetCurrentByteIndex (parser),
+                                                               (size_t) XML_GetCurrentByteCount (parser) };
+            (open.empty() ? tags->root : tags->children.back()).endTag = endTag;
+        }
 
         for (auto child = finished.children.rbegin(); child != finished.children.rend(); ++child)
             finished.element->prependChildElement (child->release());
@@ -159,6 +177,7 @@ private:
 
     XML_Parser parser;
     const int maxDepth;
+    StrictXmlReader::TopLevelTags* const tags;
     bool refused = false;
     std::vector<OpenElement> open;
     std::string pendingText;
@@ -227,6 +246,7 @@ ReadOutcome readAll (int fd, juce::MemoryBlock& bytes)
     return out.getDataSize() < limit ? ReadOutcome::read : ReadOutcome::tooLarge;
 }
 
+/** Owns a file descriptor. */
 struct Descriptor
 {
     explicit Descriptor (int fdToOwn) : fd (fdToOwn) {}
@@ -241,112 +261,154 @@ struct Descriptor
     JUCE_DECLARE_NON_COPYABLE (Descriptor)
 };
 
-StrictXmlReader::FileReading setAsideAsUnreadable (const juce::File& file, StrictXmlReader::MoveFunction moveFile)
+/** Opens for reading the very file a handle from O_PATH names, whatever is at its name now. A
+    handle that opens nothing cannot be read itself, and no call reopens it but this magic link. */
+int reopenForReading (int pathHandle)
 {
-    return { nullptr, StrictXmlReader::setAside (file, moveFile) };
-}
-} // namespace
-
-std::unique_ptr<juce::XmlElement> StrictXmlReader::parse (const void* data, size_t numBytes, int maxDepth)
-{
-    if (data == nullptr || numBytes == 0 || numBytes > (size_t) INT_MAX || maxDepth < 1
-        || std::memchr (data, 0, numBytes) != nullptr)
-        return nullptr;
-
-    // The encoding given here overrides the document's declaration, but expat still switches to
-    // UTF-16 for a byte-order mark or a zero byte among the first two; no UTF-8 document holds a
-    // zero byte, and no UTF-16 one is without them (every '<' has one), so those were refused above.
-    std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserDeleter> parser (XML_ParserCreate ("UTF-8"));
-
-    if (parser == nullptr)
-        return nullptr;
-
-    TreeBuilder builder (parser.get(), maxDepth);
-    XML_SetUserData (parser.get(), &builder);
-    XML_SetElementHandler (parser.get(), TreeBuilder::startElement, TreeBuilder::endElement);
-    XML_SetCharacterDataHandler (parser.get(), TreeBuilder::characterData);
-    XML_SetStartDoctypeDeclHandler (parser.get(), TreeBuilder::startDoctype);
-    XML_SetEntityDeclHandler (parser.get(), TreeBuilder::entityDeclaration);
-    XML_SetParamEntityParsing (parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
-
-    const auto status = XML_Parse (parser.get(), static_cast<const char*> (data), (int) numBytes, XML_TRUE);
-
-    if (status != XML_STATUS_OK || builder.wasRefused())
-        return nullptr;
-
-    return builder.takeRoot();
+    const auto name = "/proc/self/fd/" + std::to_string (pathHandle);
+    return ::open (name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
-StrictXmlReader::FileReading StrictXmlReader::readSettingsFile (const juce::File& file, const juce::String& rootName,
-                                                                MoveFunction moveFile)
+ssize_t readSome (int fd, char* buffer, size_t wanted)
 {
-    const auto path = file.getFullPathName();
-
-    if (path.isEmpty())
-        return {};
-
-    // The name first, so that nothing but a regular file is ever opened (opening a device can
-    // act on it, opening a FIFO waits for a writer).
-    struct stat named;
-    if (::stat (path.toRawUTF8(), &named) != 0)
+    for (;;)
     {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return {}; // missing, or a link to nothing
+        const auto count = ::read (fd, buffer, wanted);
 
-        return setAsideAsUnreadable (file, moveFile);
+        if (count >= 0 || errno != EINTR)
+            return count;
+    }
+}
+
+bool writeAll (int fd, const char* data, size_t size)
+{
+    while (size > 0)
+    {
+        const auto count = ::write (fd, data, size);
+
+        if (count < 0 && errno == EINTR)
+            continue;
+
+        if (count <= 0)
+            return false;
+
+        data += count;
+        size -= (size_t) count;
     }
 
-    if (S_ISDIR (named.st_mode))
-        return { nullptr, false };
-
-    if (! S_ISREG (named.st_mode))
-        return setAsideAsUnreadable (file, moveFile);
-
-    // Then the descriptor, which is what is read: the name may have changed in between.
-    const Descriptor in (::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-
-    if (in.fd < 0)
-        return errno == ENOENT ? FileReading {} : setAsideAsUnreadable (file, moveFile);
-
-    struct stat opened {};
-    if (::fstat (in.fd, &opened) != 0 || ! S_ISREG (opened.st_mode))
-        return S_ISDIR (opened.st_mode) ? FileReading { nullptr, false } : setAsideAsUnreadable (file, moveFile);
-
-    juce::MemoryBlock bytes;
-
-    if (readAll (in.fd, bytes) != ReadOutcome::read)
-        return setAsideAsUnreadable (file, moveFile);
-
-    if (bytes.isEmpty())
-        return {};
-
-    auto root = parse (bytes.getData(), bytes.getSize());
-
-    if (root == nullptr || (rootName.isNotEmpty() && ! root->getTagName().equalsIgnoreCase (rootName)))
-        return setAsideAsUnreadable (file, moveFile);
-
-    return { std::move (root), true };
+    return true;
 }
 
-std::unique_ptr<juce::XmlElement> StrictXmlReader::readFile (const juce::File& file, MoveFunction moveFile)
+/** Reads up to `wanted` bytes, fewer only at the end of the file; -1 on an error. */
+ssize_t readFully (int fd, char* buffer, size_t wanted)
 {
-    return readSettingsFile (file, {}, moveFile).root;
+    size_t got = 0;
+
+    while (got < wanted)
+    {
+        const auto count = readSome (fd, buffer + got, wanted - got);
+
+        if (count < 0)
+            return -1;
+
+        if (count == 0)
+            break;
+
+        got += (size_t) count;
+    }
+
+    return (ssize_t) got;
 }
 
-bool StrictXmlReader::setAside (const juce::File& file, MoveFunction moveFile)
+bool holdSameBytes (int first, int second)
+{
+    char a[16384], b[16384];
+
+    for (;;)
+    {
+        const auto countA = readFully (first, a, sizeof (a));
+        const auto countB = readFully (second, b, sizeof (b));
+
+        if (countA < 0 || countB < 0 || countA != countB || std::memcmp (a, b, (size_t) countA) != 0)
+            return false;
+
+        if (countA == 0)
+            return true;
+    }
+}
+
+/** Whether `name` is a regular file itself (no link) with the same bytes as the checked file. */
+bool holdsCopyOf (const juce::File& name, int sourceHandle, const struct stat& source)
+{
+    const Descriptor candidate (::open (name.getFullPathName().toRawUTF8(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat there;
+
+    if (candidate.fd < 0 || ::fstat (candidate.fd, &there) != 0 || ! S_ISREG (there.st_mode)
+        || there.st_size != source.st_size)
+        return false;
+
+    const Descriptor kept (reopenForReading (candidate.fd));
+    const Descriptor original (reopenForReading (sourceHandle));
+    return kept.fd >= 0 && original.fd >= 0 && holdSameBytes (kept.fd, original.fd);
+}
+
+/** Copies the checked file into a file newly made at `target`; whatever is at `target` already
+    makes it fail and stays untouched. */
+bool copyInto (int sourceHandle, const juce::File& target)
+{
+    const Descriptor in (reopenForReading (sourceHandle));
+    if (in.fd < 0)
+        return false;
+
+    const auto targetPath = target.getFullPathName();
+    const Descriptor out (::open (targetPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (out.fd < 0)
+        return false;
+
+    char buffer[16384];
+
+    for (;;)
+    {
+        const auto count = readSome (in.fd, buffer, sizeof (buffer));
+
+        if (count == 0)
+            return true;
+
+        if (count < 0 || ! writeAll (out.fd, buffer, (size_t) count))
+            break;
+    }
+
+    // A half copy is no copy; only the file made above is removed, never one put there since.
+    struct stat made, named;
+    if (::fstat (out.fd, &made) == 0 && ::lstat (targetPath.toRawUTF8(), &named) == 0
+        && made.st_dev == named.st_dev && made.st_ino == named.st_ino)
+        ::unlink (targetPath.toRawUTF8());
+
+    return false;
+}
+
+juce::File setAsideName (const juce::File& file, int number)
+{
+    const auto first = StrictXmlReader::unreadableCopyOf (file);
+    return number == 0 ? first : file.getSiblingFile (first.getFileName() + "." + juce::String (number));
+}
+
+/** Moves the file (a link itself, not what it names) to the first free set-aside name, or, when
+    it cannot be moved at all, copies the regular file that `checkedHandle` (or -1) names there,
+    unless a copy is kept already. Returns whether the file's content is kept. */
+bool setAside (const juce::File& file, int checkedHandle, StrictXmlReader::MoveFunction moveFile)
 {
     const auto path = file.getFullPathName();
-    struct stat itself;
+    struct stat itself, checked {};
 
     if (path.isEmpty() || ::lstat (path.toRawUTF8(), &itself) != 0)
         return false;
 
     bool cannotMove = false;
 
-    for (int number = 0; number <= maxSetAsideNumber; ++number)
+    for (int number = 0; number <= StrictXmlReader::maxSetAsideNumber; ++number)
     {
-        const auto name = number == 0 ? unreadableCopyOf (file)
-                                      : file.getSiblingFile (unreadableCopyOf (file).getFileName() + "." + juce::String (number));
+        const auto name = setAsideName (file, number);
 
         if (! cannotMove)
         {
@@ -360,20 +422,128 @@ bool StrictXmlReader::setAside (const juce::File& file, MoveFunction moveFile)
             if (errno == EEXIST || errno == ENOTEMPTY || errno == EISDIR || errno == ENOTDIR)
                 continue;
 
-            // Cannot be moved at all: a regular file's bytes are copied instead; anything else
-            // is left where it is, unopened.
-            struct stat target;
-            if (::stat (path.toRawUTF8(), &target) != 0 || ! S_ISREG (target.st_mode))
+            // Cannot be moved at all: a regular file's bytes are copied instead, from the handle
+            // that was checked; anything else is left where it is, unopened.
+            if (checkedHandle < 0 || ::fstat (checkedHandle, &checked) != 0 || ! S_ISREG (checked.st_mode))
                 return false;
+
+            // Every start and every quit meets such a file again: one copy is enough.
+            for (int kept = 0; kept <= StrictXmlReader::maxSetAsideNumber; ++kept)
+                if (holdsCopyOf (setAsideName (file, kept), checkedHandle, checked))
+                    return true;
 
             cannotMove = true;
         }
 
         if (! isTaken (name))
-            return file.copyFileTo (name);
+            return copyInto (checkedHandle, name);
     }
 
     return false;
+}
+
+StrictXmlReader::FileReading setAsideAsUnreadable (const juce::File& file, int checkedHandle,
+                                                   StrictXmlReader::MoveFunction moveFile)
+{
+    return { nullptr, setAside (file, checkedHandle, moveFile), {}, {} };
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> StrictXmlReader::parse (const void* data, size_t numBytes, int maxDepth,
+                                                          TopLevelTags* tags)
+{
+    if (data == nullptr || numBytes == 0 || numBytes > (size_t) INT_MAX || maxDepth < 1
+        || std::memchr (data, 0, numBytes) != nullptr)
+        return nullptr;
+
+    // The encoding given here overrides the document's declaration, but expat still switches to
+    // UTF-16 for a byte-order mark or a zero byte among the first two; no UTF-8 document holds a
+    // zero byte, and no UTF-16 one is without them (every '<' has one), so those were refused above.
+    std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserDeleter> parser (XML_ParserCreate ("UTF-8"));
+
+    if (parser == nullptr)
+        return nullptr;
+
+    TopLevelTags found;
+    TreeBuilder builder (parser.get(), maxDepth, tags != nullptr ? &found : nullptr);
+    XML_SetUserData (parser.get(), &builder);
+    XML_SetElementHandler (parser.get(), TreeBuilder::startElement, TreeBuilder::endElement);
+    XML_SetCharacterDataHandler (parser.get(), TreeBuilder::characterData);
+    XML_SetStartDoctypeDeclHandler (parser.get(), TreeBuilder::startDoctype);
+    XML_SetEntityDeclHandler (parser.get(), TreeBuilder::entityDeclaration);
+    XML_SetParamEntityParsing (parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+
+    const auto status = XML_Parse (parser.get(), static_cast<const char*> (data), (int) numBytes, XML_TRUE);
+
+    if (status != XML_STATUS_OK || builder.wasRefused())
+        return nullptr;
+
+    if (tags != nullptr)
+        *tags = std::move (found);
+
+    return builder.takeRoot();
+}
+
+StrictXmlReader::FileReading StrictXmlReader::readSettingsFile (const juce::File& file, MoveFunction moveFile)
+{
+    const auto path = file.getFullPathName();
+
+    if (path.isEmpty())
+        return {};
+
+    // A handle that opens nothing, so that what it names can be looked at first: opening a
+    // device can act on it, opening a FIFO waits for a writer.
+    const Descriptor handle (::open (path.toRawUTF8(), O_PATH | O_CLOEXEC));
+
+    if (handle.fd < 0)
+    {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return {}; // missing, or a link to nothing
+
+        return setAsideAsUnreadable (file, -1, moveFile);
+    }
+
+    struct stat checked;
+    if (::fstat (handle.fd, &checked) != 0)
+        return setAsideAsUnreadable (file, -1, moveFile);
+
+    if (S_ISDIR (checked.st_mode))
+        return { nullptr, false, {}, {} };
+
+    if (! S_ISREG (checked.st_mode))
+        return setAsideAsUnreadable (file, -1, moveFile);
+
+    // What is read is the file checked, whatever the name holds by now.
+    const Descriptor in (reopenForReading (handle.fd));
+
+    if (in.fd < 0)
+    {
+        // Without /proc nothing can be read safely; the file is neither set aside nor replaced.
+        if (errno == ENOENT)
+            return { nullptr, false, {}, {} };
+
+        return setAsideAsUnreadable (file, handle.fd, moveFile);
+    }
+
+    FileReading reading;
+
+    if (readAll (in.fd, reading.bytes) != ReadOutcome::read)
+        return setAsideAsUnreadable (file, handle.fd, moveFile);
+
+    if (reading.bytes.isEmpty())
+        return {};
+
+    reading.root = parse (reading.bytes.getData(), reading.bytes.getSize(), defaultMaxDepth, &reading.tags);
+
+    if (reading.root == nullptr)
+        return setAsideAsUnreadable (file, handle.fd, moveFile);
+
+    return reading;
+}
+
+std::unique_ptr<juce::XmlElement> StrictXmlReader::readFile (const juce::File& file, MoveFunction moveFile)
+{
+    return readSettingsFile (file, moveFile).root;
 }
 
 juce::File StrictXmlReader::unreadableCopyOf (const juce::File& file)
