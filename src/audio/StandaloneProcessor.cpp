@@ -7,6 +7,9 @@
 namespace
 {
 const juce::String s_preferredDeviceName ("ASIO");
+/** The input channels the input device manager is initialised with: a set-up that names none
+    asks for these. */
+constexpr int s_numInputsByDefault = 2;
 
 int channelModeForInputCount (int numInputs)
 {
@@ -17,6 +20,27 @@ int channelModeForInputCount (int numInputs)
         case 6:  return ChannelMode::FivePointOne;
         default: return ChannelMode::None;
     }
+}
+
+/** The input device and the output device a saved set-up names, as JUCE reads them. */
+std::pair<juce::String, juce::String> deviceNamesOf (const juce::XmlElement& setup)
+{
+    if (const auto both = setup.getStringAttribute ("audioDeviceName"); both.isNotEmpty())
+        return { both, both };
+
+    return { setup.getStringAttribute ("audioInputDeviceName"), setup.getStringAttribute ("audioOutputDeviceName") };
+}
+
+/** How many input channels a saved set-up asks for, as JUCE opens it: as many as it names, else
+    the manager's default. */
+int numInputsAskedFor (const juce::XmlElement& setup)
+{
+    if (! setup.hasAttribute ("audioDeviceInChans"))
+        return s_numInputsByDefault;
+
+    juce::BigInteger channels;
+    channels.parseString (setup.getStringAttribute ("audioDeviceInChans"), 2);
+    return channels.countNumberOfSetBits();
 }
 
 } // namespace
@@ -82,11 +106,36 @@ void StandaloneProcessor::openInputDevice (const juce::XmlElement* savedSetup)
         if (runningJack->getDeviceNames (true).isEmpty())
         {
             jackDefaultsAwaited = true;
+            _awaitChannelsMissingFrom (nullptr);
             return;
         }
     }
 
-    inputDeviceManager.initialise (2, 1, savedSetup, fallBack, s_preferredDeviceName, nullptr);
+    inputDeviceManager.initialise (s_numInputsByDefault, 1, savedSetup, fallBack, s_preferredDeviceName, nullptr);
+    _awaitChannelsMissingFrom (savedSetup);
+}
+
+void StandaloneProcessor::_awaitChannelsMissingFrom (const juce::XmlElement* setup)
+{
+    std::unique_ptr<juce::XmlElement> awaited;
+    auto* device = dynamic_cast<JackAudioDevice*> (inputDeviceManager.getCurrentAudioDevice());
+
+    if (setup != nullptr && device != nullptr && device->getTypeName() == setup->getStringAttribute ("deviceType")
+        && inputDeviceManager.getAudioDeviceSetup().inputDeviceName == deviceNamesOf (*setup).first
+        && device->getActiveInputChannels().countNumberOfSetBits() < numInputsAskedFor (*setup))
+        awaited = std::make_unique<juce::XmlElement> (*setup);
+
+    setupAfterAwaitedOpen = awaited != nullptr ? inputDeviceManager.createStateXml() : nullptr;
+    awaitedSetup = std::move (awaited);
+}
+
+const juce::XmlElement* StandaloneProcessor::_getAwaitedSetup() const
+{
+    if (awaitedSetup == nullptr || setupAfterAwaitedOpen == nullptr)
+        return nullptr;
+
+    const auto now = inputDeviceManager.createStateXml();
+    return now != nullptr && now->isEquivalentTo (setupAfterAwaitedOpen.get(), true) ? awaitedSetup.get() : nullptr;
 }
 
 StandaloneProcessor::~StandaloneProcessor()
@@ -124,6 +173,10 @@ void StandaloneProcessor::changeListenerCallback (juce::ChangeBroadcaster* sourc
     if (! _closeInputOfLostServer())
         _closeInputThatHasLeft();
 
+    // A set-up the user has chosen since ends the wait for the channels of the one before.
+    if (_getAwaitedSetup() == nullptr)
+        _awaitChannelsMissingFrom (nullptr);
+
     // One call may stand for several coalesced changes; only the device open now counts. A
     // device whose server has gone counts as none: it is about to be closed.
     auto* device = inputDeviceManager.getCurrentAudioDevice();
@@ -139,9 +192,10 @@ void StandaloneProcessor::changeListenerCallback (juce::ChangeBroadcaster* sourc
                                 device->getActiveInputChannels() };
 
         // A waiting restored mapping is fitted even to an unchanged input: the restore may have
-        // come after the notification that first found that input.
+        // come after the notification that first found that input. Not while channels are
+        // awaited: the restore has fitted it already, and the user may have edited it since.
         const bool inputChanged = ! (lastNotifiedInput.has_value() && *lastNotifiedInput == input);
-        const bool fitsMapping = inputChanged || restoredMapping.has_value();
+        const bool fitsMapping = inputChanged || (restoredMapping.has_value() && awaitedSetup == nullptr);
         lastNotifiedInput = input;
 
         const int n = input.activeInputs.countNumberOfSetBits();
@@ -162,8 +216,8 @@ void StandaloneProcessor::changeListenerCallback (juce::ChangeBroadcaster* sourc
 
                 // The audio path maps no other count (JACK opens a device with the ports
                 // connected so far, and restarts it as the others connect): a restored mapping
-                // waits for one.
-                if (mapsInputCount (n))
+                // waits for one, and for the channels the set-up awaits.
+                if (mapsInputCount (n) && awaitedSetup == nullptr)
                     restoredMapping.reset();
             }
         }
@@ -230,7 +284,7 @@ bool StandaloneProcessor::_closeInputThatHasLeft()
 
     // The user's choice stays the manager's saved set-up, for config.xml and the next start.
     inputDeviceManager.closeAudioDevice();
-    const auto saved = inputDeviceManager.createStateXml();
+    const auto saved = _copyOfUsersSetup();
     openInputDevice (saved.get());
     return true;
 }
@@ -310,12 +364,26 @@ bool StandaloneProcessor::_closeInputOfLostServer()
     return true;
 }
 
+std::unique_ptr<juce::XmlElement> StandaloneProcessor::_copyOfUsersSetup() const
+{
+    if (const auto* awaited = _getAwaitedSetup())
+        return std::make_unique<juce::XmlElement> (*awaited);
+
+    return inputDeviceManager.createStateXml();
+}
+
 void StandaloneProcessor::_reopenSavedInput()
 {
-    if (inputDeviceManager.getCurrentAudioDevice() != nullptr)
+    auto* device = inputDeviceManager.getCurrentAudioDevice();
+
+    // An open input is opened again only when its source offers more of the channels its set-up
+    // awaits: it has registered another port since.
+    if (device != nullptr
+        && (_getAwaitedSetup() == nullptr
+            || device->getInputChannelNames().size() <= device->getActiveInputChannels().countNumberOfSetBits()))
         return;
 
-    auto saved = inputDeviceManager.createStateXml();
+    auto saved = _copyOfUsersSetup();
 
     if (saved == nullptr && savedDeviceState != nullptr)
         saved = std::make_unique<juce::XmlElement> (*savedDeviceState);
@@ -335,20 +403,17 @@ void StandaloneProcessor::_reopenSavedInput()
             if (t->getTypeName() == saved->getStringAttribute ("deviceType"))
                 type = t;
 
-        auto inputName = saved->getStringAttribute ("audioDeviceName");
-        auto outputName = inputName;
-
-        if (inputName.isEmpty())
-        {
-            inputName = saved->getStringAttribute ("audioInputDeviceName");
-            outputName = saved->getStringAttribute ("audioOutputDeviceName");
-        }
+        const auto [inputName, outputName] = deviceNamesOf (*saved);
 
         // An input is what is waited for; the output, when the set-up has one, must be back too,
         // or the set-up would not open as it was.
         if (type == nullptr || inputName.isEmpty() || ! type->getDeviceNames (true).contains (inputName)
             || (outputName.isNotEmpty() && ! type->getDeviceNames (false).contains (outputName)))
             return;
+
+        // The manager opens a device again only once it has closed it.
+        if (device != nullptr)
+            inputDeviceManager.closeAudioDevice();
 
         openInputDevice (saved.get());
     }

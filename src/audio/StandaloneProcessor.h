@@ -68,10 +68,11 @@ public:
 
     /** The mapping read from config.xml, or the one in use when an input that had gone is opened
         again (_reopenSavedInput), until the first notification of the input device manager that
-        finds a device open with 2 or 6 active inputs (the counts the audio path maps): that one,
-        and every one before it with a device open (a mono input, or a JACK device still
-        connecting its ports), makes it the mapping where it suits the input, instead of
-        resetting the mapping. Every later device change resets. Message thread only. */
+        finds a device open with 2 or 6 active inputs (the counts the audio path maps) and no
+        channel awaited (awaitedSetup): that one, and every one before it with a device open (a
+        mono input, a JACK device still connecting its ports, or one whose source is still
+        registering them), makes it the mapping where it suits the input, instead of resetting the
+        mapping. Every later device change resets. Message thread only. */
     std::optional<std::vector<int32_t>> restoredMapping;
 
 private:
@@ -85,8 +86,18 @@ private:
     /** With no input device open, opens the saved set-up's devices as the start-up does (mapping
         included: the mapping of now is kept as restoredMapping) once their type lists them all;
         without a saved set-up and while jackDefaultsAwaited, JACK's defaults once it lists an
-        input. Routing is not resumed. */
+        input. With awaitedSetup's input open and its source offering more channels than are
+        active, opens that set-up again in the same way. Routing is not resumed. */
     void _reopenSavedInput();
+
+    /** After a saved set-up was opened: notes it as awaitedSetup when it opened a JACK input, the
+        set-up's own, with fewer active channels than the set-up asks for; else clears that. */
+    void _awaitChannelsMissingFrom (const juce::XmlElement* setup);
+    /** awaitedSetup, while the manager's set-up is still the one its open made; null after the
+        user has chosen another. */
+    const juce::XmlElement* _getAwaitedSetup() const;
+    /** The set-up the user chose: the awaited one, else the manager's; null when there is none. */
+    std::unique_ptr<juce::XmlElement> _copyOfUsersSetup() const;
 
     /** The device manager closes a device whose name has left its type's list, and falls back; but a
         device with an input and an output bears the output's name. When the input's name has left the
@@ -141,6 +152,13 @@ private:
     };
 
     InputDeviceListWatch inputDeviceListWatch { *this };
+
+    /** A saved set-up whose JACK input opened with fewer channels than the set-up asks for, as
+        when it opened while its source was still registering its ports (after the server's
+        return, say), and the manager's set-up as that open left it: JUCE's manager keeps only the
+        channels that opened, so the set-up asked for is kept here, and opened again once the
+        source offers more (_reopenSavedInput). Message thread. */
+    std::unique_ptr<juce::XmlElement> awaitedSetup, setupAfterAwaitedOpen;
 
     /** No set-up is saved, and JACK's default input is to be opened once JACK lists an input:
         the server ran with none at a first start, or its end closed the default input. Message

@@ -588,12 +588,16 @@ protected:
     }
 
     /** The server comes back with its clients; the program finds it at the next scan of any JACK
-        type on the session, as the meter handler's search makes. */
-    void restartServer()
+        type on the session, as the meter handler's search makes. The source registers its first
+        `sourcePortsFirst` ports before that, the others once the program has seen it. */
+    void restartServer (int sourcePortsFirst = 2)
     {
         server.start();
-        addJackClients();
+        server.addClient ("system", 2, 2);
+        server.addClient (jackSourceName.toStdString(), 0, sourcePortsFirst);
         JackAudioDeviceType (session).scanForDevices();
+        settle();
+        server.addPorts (jackSourceName.toStdString(), 0, 2 - sourcePortsFirst);
         settle();
     }
 
@@ -621,6 +625,8 @@ struct ServerReturn
     /** Empty: a first start, with no config.xml. */
     const char* configXml;
     juce::String expectedInput;
+    /** The source's ports when the program first sees it back; it registers the others later. */
+    int sourcePortsFirst = 2;
 };
 
 void PrintTo (const ServerReturn& value, std::ostream* os) { *os << value.name; }
@@ -669,7 +675,7 @@ TEST_P (InputSideServerReturn, TheInputComesBackWithTheUsersMappingAndNoOtherTyp
         EXPECT_EQ (processor->inputDeviceManager.getCurrentAudioDevice(), nullptr);
 
         const int seen = notifications.count;
-        restartServer();
+        restartServer (c.sourcePortsFirst);
         ASSERT_TRUE (pumpMessagesUntil ([&] { return notifications.count > seen && processor->numActiveInputs == 2; }));
         settle();
 
@@ -682,7 +688,12 @@ TEST_P (InputSideServerReturn, TheInputComesBackWithTheUsersMappingAndNoOtherTyp
 
     // config.xml keeps what it kept: the user's choice, or none.
     const auto state = processor->inputDeviceManager.createStateXml();
-    EXPECT_EQ (state != nullptr, juce::String (c.configXml).isNotEmpty());
+    ASSERT_EQ (state != nullptr, juce::String (c.configXml).isNotEmpty());
+
+    if (state != nullptr)
+        EXPECT_EQ (state->getStringAttribute ("audioDeviceInChans"),
+                   juce::parseXML (c.configXml)->getChildByName ("Processor")->getChildByName ("AudioDevice")
+                       ->getChildByName ("DEVICESETUP")->getStringAttribute ("audioDeviceInChans"));
 }
 
 INSTANTIATE_TEST_SUITE_P (InputSide, InputSideServerReturn,
@@ -693,8 +704,47 @@ INSTANTIATE_TEST_SUITE_P (InputSide, InputSideServerReturn,
                        " audioInputDeviceName=\"Test Source\"/></AudioDevice>"
                        "<ChannelMapping>0,1,2,3,4,5</ChannelMapping></Processor></KestroVantrelStandalone>",
                        jackSourceName },
-        ServerReturn { "FirstStartDefaults", "", "system" }),
+        ServerReturn { "FirstStartDefaults", "", "system" },
+        // The source is listed with one port and registers the second once the input has opened
+        // with it: the input opens again with both.
+        ServerReturn { "SavedSetUpWhileTheSourceRegistersItsPorts",
+                       "<KestroVantrelStandalone><Processor><AudioDevice>"
+                       "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\""
+                       " audioInputDeviceName=\"Test Source\"/></AudioDevice>"
+                       "<ChannelMapping>0,1,2,3,4,5</ChannelMapping></Processor></KestroVantrelStandalone>",
+                       jackSourceName, 1 },
+        ServerReturn { "SavedChannelsWhileTheSourceRegistersItsPorts",
+                       "<KestroVantrelStandalone><Processor><AudioDevice>"
+                       "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\""
+                       " audioInputDeviceName=\"Test Source\" audioDeviceInChans=\"11\"/></AudioDevice>"
+                       "<ChannelMapping>0,1,2,3,4,5</ChannelMapping></Processor></KestroVantrelStandalone>",
+                       jackSourceName, 1 }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
+// A start while the source is still registering its ports (two of the six the set-up asks for):
+// the input opens with those, and again as the others come, and the user's 5.1 permutation is
+// neither refitted to the two nor lost.
+TEST_F (InputSideOnJack, AStartWhileTheSourceRegistersItsPortsKeepsTheUsersSurroundMapping)
+{
+    makeProcessor();
+    const auto root = juce::parseXML ("<KestroVantrelStandalone><Processor><AudioDevice>"
+                                      "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"\""
+                                      " audioInputDeviceName=\"Test Source\" audioDeviceInChans=\"111111\"/></AudioDevice>"
+                                      "<ChannelMapping>5,3,4,0,2,1</ChannelMapping></Processor></KestroVantrelStandalone>");
+    ASSERT_NE (root, nullptr);
+    StandaloneConfigFile::restore (*root, *processor);
+    settle();
+    ASSERT_EQ (processor->numActiveInputs, 2);
+
+    server.addPorts (jackSourceName.toStdString(), 0, 4);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { server.deliverNotifications(); return processor->numActiveInputs == 6; }));
+    settle();
+
+    EXPECT_EQ (openInputName(), jackSourceName);
+    EXPECT_EQ (mappingOf (*processor), (Mapping { 5, 3, 4, 0, 2, 1 }));
+    EXPECT_EQ (realtimeEntries (*processor), mappingOf (*processor));
+    EXPECT_EQ (processor->inputDeviceManager.createStateXml()->getStringAttribute ("audioDeviceInChans"),
+               juce::String ("111111"));
+}
 // Without a JACK server a first start keeps JUCE's defaults: the first type that lists a device.
 TEST_F (InputSideOnJack, FirstStartWithoutAJackServerTakesTheFirstTypesDefaults)
 {

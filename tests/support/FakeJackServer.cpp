@@ -13,16 +13,32 @@ FakeJackServer::~FakeJackServer()
 
 void FakeJackServer::addClient (const std::string& name, int numInputs, int numOutputs, const std::string& outputPrefix)
 {
-    auto& client = _addClient (name, false);
-
-    for (int i = 0; i < numInputs; ++i)
-        _addPort (client, "in_" + std::to_string (i + 1), JackPortIsInput);
-
-    for (int i = 0; i < numOutputs; ++i)
-        _addPort (client, outputPrefix + std::to_string (i + 1), JackPortIsOutput).level = 0.125f * (float) (i + 1);
-
-    client.active = true;
+    _addClient (name, false).active = true;
     _notifyRegistration();
+    addPorts (name, numInputs, numOutputs, outputPrefix);
+}
+
+void FakeJackServer::addPorts (const std::string& clientName, int numInputs, int numOutputs, const std::string& outputPrefix)
+{
+    for (auto& client : clients)
+    {
+        if (client->name != clientName || client->ofTheProgram || ! _isAlive (*client))
+            continue;
+
+        const auto count = [&] (unsigned long flags)
+        {
+            return std::count_if (client->ports.begin(), client->ports.end(), [flags] (Port* p) { return p->flags == flags; });
+        };
+        const auto firstInput = count (JackPortIsInput), firstOutput = count (JackPortIsOutput);
+
+        for (auto i = firstInput; i < firstInput + numInputs; ++i)
+            _addPort (*client, "in_" + std::to_string (i + 1), JackPortIsInput);
+
+        for (auto i = firstOutput; i < firstOutput + numOutputs; ++i)
+            _addPort (*client, outputPrefix + std::to_string (i + 1), JackPortIsOutput).level = 0.125f * (float) (i + 1);
+
+        _notifyPortRegistration();
+    }
 }
 
 void FakeJackServer::removeClient (const std::string& name)
@@ -547,6 +563,16 @@ void FakeJackServer::_removeClient (Client& client)
     client.active = false;
     client.generation = -1;
     _notifyRegistration();
+}
+
+void FakeJackServer::_notifyPortRegistration()
+{
+    pending.push_back ([this]
+    {
+        for (auto& client : clients)
+            if (client->ofTheProgram && _isAlive (*client) && client->active && client->portRegistration != nullptr)
+                client->portRegistration (0, 1, client->portRegistrationArg);
+    });
 }
 
 void FakeJackServer::_notifyRegistration()

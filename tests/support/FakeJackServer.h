@@ -30,6 +30,9 @@ public:
     /** Output ports are named outputPrefix1... ("monitor_" for a PipeWire sink's monitor). */
     void addClient (const std::string& name, int numInputs, int numOutputs, const std::string& outputPrefix = "out_");
     void removeClient (const std::string& name);
+    /** More ports for a client of another program, numbered on from its last ones, as a client
+        that registers its ports one at a time. */
+    void addPorts (const std::string& clientName, int numInputs, int numOutputs, const std::string& outputPrefix = "out_");
 
     /** The server ends: the program's clients are told at once (libjack tells them from its own
         threads), and every client is dead. */
@@ -150,6 +153,7 @@ private:
     void _disconnect (const Port& port);
     void _removeClient (Client& client);
     void _notifyRegistration();
+    void _notifyPortRegistration();
     void _notifyConnection (const Connection& connection, bool made);
     void _tellLoss (Client& client);
 

@@ -23,6 +23,7 @@ void JackAudioDeviceType::scanForDevices()
     {
         reportedInputNames = inputNames;
         reportedOutputNames = outputNames;
+        reportedPorts = session->getPortsOfClients();
     }
 }
 
@@ -80,10 +81,12 @@ void JackAudioDeviceType::jackClientListChanged()
 
     _takeLists();
 
-    if (inputNames != reportedInputNames || outputNames != reportedOutputNames)
+    if (inputNames != reportedInputNames || outputNames != reportedOutputNames
+        || session->getPortsOfClients() != reportedPorts)
     {
         reportedInputNames = inputNames;
         reportedOutputNames = outputNames;
+        reportedPorts = session->getPortsOfClients();
         callDeviceChangeListeners();
     }
 }

@@ -12,7 +12,8 @@
 
     Like a platform type that reports hot-plugging, it keeps its list current and calls its change
     listeners on the message thread when it changes: when a client with audio ports comes or goes,
-    and when the server goes away (the list is then empty) or comes back. A device manager therefore
+    when a listed client's ports change (so a device's channels may have), and when the server goes
+    away (the list is then empty) or comes back. A device manager therefore
     closes a device whose client has left and falls back as it does elsewhere. The server's return is
     found at the next scan (the meter handler scans while it searches).
 
@@ -45,7 +46,7 @@ private:
     juce::StringArray inputNames, outputNames;
     /** The lists as the listeners last heard of them: a scan by anyone takes the new lists at once,
         and the listeners hear of them afterwards. */
-    juce::StringArray reportedInputNames, reportedOutputNames;
+    juce::StringArray reportedInputNames, reportedOutputNames, reportedPorts;
     bool hasScanned = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (JackAudioDeviceType)

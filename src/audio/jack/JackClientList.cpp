@@ -10,24 +10,30 @@ juce::String clientOf (const juce::String& portName)
 
 bool JackClientList::update (JackApi& api, jack_client_t* handle, const juce::String& ownName)
 {
-    const auto clientsWithPorts = [&] (unsigned long flags)
+    juce::StringArray newPorts, outputs, inputs;
+
+    const auto read = [&] (unsigned long flags, juce::StringArray& clients)
     {
-        juce::StringArray names;
+        if (handle == nullptr)
+            return;
 
-        if (handle != nullptr)
-            for (auto& port : api.getAudioPorts (handle, flags))
-                if (const auto client = clientOf (port); client != ownName)
-                    names.addIfNotAlreadyThere (client);
-
-        return names;
+        for (auto& port : api.getAudioPorts (handle, flags))
+        {
+            if (const auto client = clientOf (port); client != ownName)
+            {
+                clients.addIfNotAlreadyThere (client);
+                newPorts.add (port);
+            }
+        }
     };
 
-    auto outputs = clientsWithPorts (JackPortIsOutput);
-    auto inputs = clientsWithPorts (JackPortIsInput);
+    read (JackPortIsOutput, outputs);
+    read (JackPortIsInput, inputs);
 
-    if (outputs == withOutputs && inputs == withInputs)
+    if (newPorts == ports && outputs == withOutputs && inputs == withInputs)
         return false;
 
+    ports = std::move (newPorts);
     withOutputs = std::move (outputs);
     withInputs = std::move (inputs);
     return true;

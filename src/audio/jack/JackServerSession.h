@@ -47,8 +47,8 @@ public:
     struct Listener
     {
         virtual ~Listener() = default;
-        /** The lists of the server's clients changed; they are empty once the server has gone.
-            Message thread, never from inside a call to the session. */
+        /** The lists of the server's clients, or a listed client's ports, changed; they are empty
+            once the server has gone. Message thread, never from inside a call to the session. */
         virtual void jackClientListChanged() = 0;
     };
 
@@ -71,6 +71,8 @@ public:
 
     const juce::StringArray& getClientsWithOutputs() const noexcept { return list.getClientsWithOutputs(); }
     const juce::StringArray& getClientsWithInputs() const noexcept { return list.getClientsWithInputs(); }
+    /** The full names of those clients' audio ports. */
+    const juce::StringArray& getPortsOfClients() const noexcept { return list.getPorts(); }
 
     /** The short names ("in_1") of the named client's audio input ports, or output ports, in the
         server's order; empty while there is no server. */

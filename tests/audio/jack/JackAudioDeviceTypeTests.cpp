@@ -126,7 +126,8 @@ TEST_F (JackAudioDeviceTypeTest, ListsTheClientsWithAudioPortsAndLeavesOutItsOwn
     EXPECT_EQ (listed (device->getOutputChannelNames()), "in_1, in_2, in_3, in_4, in_5, in_6");
     EXPECT_EQ (listed (type->getDeviceNames (true)), "system, Test Source") << "the program's own client is listed";
 
-    // A client that comes is listed, one that goes is not, and the manager hears of both.
+    // A client that comes is listed, one that goes is not, and the manager hears of both; it also
+    // hears when a listed client registers another port, whose channel a device opened then has.
     int numChanges = 0;
     struct Counter : juce::AudioIODeviceType::Listener
     {
@@ -143,6 +144,12 @@ TEST_F (JackAudioDeviceTypeTest, ListsTheClientsWithAudioPortsAndLeavesOutItsOwn
     settle();
     EXPECT_EQ (listed (type->getDeviceNames (false)), "system, KM7-Solvin Output");
     EXPECT_EQ (numChanges, 2);
+
+    server.addPorts (sourceName.toStdString(), 0, 1);
+    settle();
+    EXPECT_EQ (numChanges, 3);
+    ASSERT_EQ (open (sourceName, {}, 3, 0), juce::String());
+    EXPECT_EQ (manager.getCurrentAudioDevice()->getActiveInputChannels().countNumberOfSetBits(), 3);
     type->removeListener (&counter);
 }
 
