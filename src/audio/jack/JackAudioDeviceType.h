@@ -13,9 +13,9 @@
     Like a platform type that reports hot-plugging, it keeps its list current and calls its change
     listeners on the message thread when it changes: when a client with audio ports comes or goes,
     when a listed client's ports change (so a device's channels may have), and when the server goes
-    away (the list is then empty) or comes back. A device manager therefore
-    closes a device whose client has left and falls back as it does elsewhere. The server's return is
-    found at the next scan (the meter handler scans while it searches).
+    away (the list is then empty) or comes back. A device manager therefore closes a device whose
+    client has left and falls back as it does elsewhere. The server's return is found at the next
+    scan (the meter handler scans while it searches).
 
     Threads: the message thread, or a thread that holds the message-manager lock. */
 class JackAudioDeviceType : public juce::AudioIODeviceType,
