@@ -174,8 +174,13 @@ void StandaloneProcessor::changeListenerCallback (juce::ChangeBroadcaster* sourc
         _closeInputThatHasLeft();
 
     // A set-up the user has chosen since ends the wait for the channels of the one before.
-    if (_getAwaitedSetup() == nullptr)
-        _awaitChannelsMissingFrom (nullptr);
+    const bool awaitingChannels = _getAwaitedSetup() != nullptr;
+
+    if (! awaitingChannels)
+    {
+        awaitedSetup.reset();
+        setupAfterAwaitedOpen.reset();
+    }
 
     // One call may stand for several coalesced changes; only the device open now counts. A
     // device whose server has gone counts as none: it is about to be closed.
@@ -195,7 +200,7 @@ void StandaloneProcessor::changeListenerCallback (juce::ChangeBroadcaster* sourc
         // come after the notification that first found that input. Not while channels are
         // awaited: the restore has fitted it already, and the user may have edited it since.
         const bool inputChanged = ! (lastNotifiedInput.has_value() && *lastNotifiedInput == input);
-        const bool fitsMapping = inputChanged || (restoredMapping.has_value() && awaitedSetup == nullptr);
+        const bool fitsMapping = inputChanged || (restoredMapping.has_value() && ! awaitingChannels);
         lastNotifiedInput = input;
 
         const int n = input.activeInputs.countNumberOfSetBits();
@@ -217,7 +222,7 @@ void StandaloneProcessor::changeListenerCallback (juce::ChangeBroadcaster* sourc
                 // The audio path maps no other count (JACK opens a device with the ports
                 // connected so far, and restarts it as the others connect): a restored mapping
                 // waits for one, and for the channels the set-up awaits.
-                if (mapsInputCount (n) && awaitedSetup == nullptr)
+                if (mapsInputCount (n) && ! awaitingChannels)
                     restoredMapping.reset();
             }
         }

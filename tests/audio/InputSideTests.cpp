@@ -691,9 +691,11 @@ TEST_P (InputSideServerReturn, TheInputComesBackWithTheUsersMappingAndNoOtherTyp
     ASSERT_EQ (state != nullptr, juce::String (c.configXml).isNotEmpty());
 
     if (state != nullptr)
+    {
         EXPECT_EQ (state->getStringAttribute ("audioDeviceInChans"),
                    juce::parseXML (c.configXml)->getChildByName ("Processor")->getChildByName ("AudioDevice")
                        ->getChildByName ("DEVICESETUP")->getStringAttribute ("audioDeviceInChans"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (InputSide, InputSideServerReturn,
