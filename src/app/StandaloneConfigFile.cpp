@@ -80,14 +80,15 @@ bool StandaloneConfigFile::write (const juce::File& file, StandaloneProcessor& p
     juce::XmlElement root (s_rootName);
     auto* processorElement = root.createNewChildElement ("Processor");
 
-    if (auto state = processor.inputDeviceManager.createStateXml())
-        processor.savedDeviceState = std::move (state);
+    // The user's choice, also while its input is away or still registering its ports.
+    if (auto setup = processor.inputChoice.getSetup())
+        processor.savedDeviceState = std::move (setup);
 
     auto* audioDevice = processorElement->createNewChildElement ("AudioDevice");
     if (processor.savedDeviceState != nullptr)
         audioDevice->addChildElement (new juce::XmlElement (*processor.savedDeviceState));
 
-    const std::vector<int32_t> mapping (processor.channelMapping.begin(), processor.channelMapping.end());
+    const auto mapping = processor.inputChoice.getMapping();
     processorElement->createNewChildElement ("ChannelMapping")
         ->addTextElement (juce::String (intListToText (mapping).c_str()));
 

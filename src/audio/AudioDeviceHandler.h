@@ -102,6 +102,9 @@ public:
         once and the handler thread closes the device. */
     void inputDeviceStopped();
 
+    /** Whether a device of the named type is a meter's output, as the search finds them. */
+    static bool isMeterOutput (const juce::String& typeName, const juce::String& deviceName);
+
     /** Whether a MIDI output is open; takes `stateLock`. */
     bool hasMidiOutput() const;
 

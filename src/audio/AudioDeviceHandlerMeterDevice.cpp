@@ -278,6 +278,13 @@ void AudioDeviceHandler::_closeMeterOfLostServer()
         outputDeviceManager.closeAudioDevice();
 }
 
+bool AudioDeviceHandler::isMeterOutput (const juce::String& typeName, const juce::String& deviceName)
+{
+    const auto found = MeterDeviceNameMatcher::findMeterDevice ({ { typeName, juce::StringArray (deviceName) } },
+                                                                juce::StringArray (m_sDeviceNames, (int) std::size (m_sDeviceNames)));
+    return found.deviceName.isNotEmpty();
+}
+
 juce::String AudioDeviceHandler::_searchMeter()
 {
     _recreateDeviceTypes();

@@ -17,4 +17,16 @@ enum : int
     SevenPointOneSdds = 12, ///< L R C LFE LS RS LC RC
     SevenPointOne = 13      ///< L R C LFE LSR RSR LSS RSS
 };
+
+/** The layout the application sets for an input with this many active channels. */
+constexpr int forInputCount (int numInputs) noexcept
+{
+    switch (numInputs)
+    {
+        case 1:  return Mono;
+        case 2:  return Stereo;
+        case 6:  return FivePointOne;
+        default: return None;
+    }
+}
 } // namespace ChannelMode

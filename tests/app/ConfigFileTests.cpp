@@ -291,7 +291,7 @@ TEST_P (ConfigFileDeviceType, RestoreOpensAnotherTypeOnlyWhenTheSavedOneCannotRu
     EXPECT_EQ (registry.getNumOpens ("Blocking Speakers") + registry.getNumOpens ("Blocking Mic") > 0, example.otherTypeOpened);
 
     // Whatever opened, the user's choice is what config.xml keeps.
-    const auto state = processor.inputDeviceManager.createStateXml();
+    const auto state = processor.inputChoice.getSetup();
     ASSERT_NE (state, nullptr);
     EXPECT_EQ (state->getStringAttribute ("deviceType"), savedType);
 }

@@ -448,11 +448,6 @@ struct RestoredMapping
     const char* configXml;
     int activeInputs;
     Mapping afterStartUp;
-    /** As JACK opens a device with the ports connected so far: the restored device first starts
-        with this many active inputs, then restarts with activeInputs. 0: no such start. */
-    int partialStartInputs = 0;
-    /** Entries 0 and 1 once the user then chooses another stereo input. */
-    Mapping firstTwoAfterAStereoChoice { 0, 1 };
 };
 
 void PrintTo (const RestoredMapping& value, std::ostream* os) { *os << value.name; }
@@ -473,26 +468,17 @@ TEST_P (InputSideRestoredMapping, PermutationSurvivesStartUpOnce)
     StandaloneConfigFile::restore (*root, *processor);
     waitForNotification();
 
-    if (restored.partialStartInputs > 0)
-    {
-        ASSERT_EQ (processor->numActiveInputs.load(), restored.partialStartInputs);
-        EXPECT_EQ (processor->channelMapping[0], 0) << "the one input feeds entry 0; the restored mapping waits";
-        chooseInput (stereoName, restored.activeInputs);
-        waitForNotification();
-    }
-
     ASSERT_EQ (processor->numActiveInputs.load(), restored.activeInputs);
     EXPECT_EQ (mappingOf (*processor), restored.afterStartUp);
     EXPECT_EQ (realtimeEntries (*processor), restored.afterStartUp);
     EXPECT_EQ (processor->channelMapping.savedList, restored.afterStartUp);
 
-    // Only the notification right after the restore keeps it, or the first with a stereo or
-    // surround input after it: any later device change resets.
+    // The user's choice of another input in the settings window resets.
     const auto& other = restored.activeInputs == 2 ? otherStereoName : stereoName;
     chooseInput (other, 2);
     waitForNotification();
-    EXPECT_EQ (processor->channelMapping[0], restored.firstTwoAfterAStereoChoice[0]);
-    EXPECT_EQ (processor->channelMapping[1], restored.firstTwoAfterAStereoChoice[1]);
+    EXPECT_EQ (processor->channelMapping[0], 0);
+    EXPECT_EQ (processor->channelMapping[1], 1);
 }
 
 INSTANTIATE_TEST_SUITE_P (InputSide, InputSideRestoredMapping,
@@ -507,20 +493,13 @@ INSTANTIATE_TEST_SUITE_P (InputSide, InputSideRestoredMapping,
                           " audioInputDeviceName=\"Surround In\" audioDeviceInChans=\"111111\"/></AudioDevice>"
                           "<ChannelMapping>5,3,4,0,2,1</ChannelMapping></Processor></KestroVantrelStandalone>",
                           6, { 5, 3, 4, 0, 2, 1 } },
-        // A mono input has input 1 only; the stereo swap waits for a stereo input (JACK opens a
-        // device with the ports connected so far).
+        // A mono input has input 1 only.
         RestoredMapping { "MonoInputTakesInputOne",
                           "<KestroVantrelStandalone><Processor><AudioDevice>"
                           "<DEVICESETUP deviceType=\"Virtual\" audioOutputDeviceName=\"Virtual Speakers\""
                           " audioInputDeviceName=\"Mono In\"/></AudioDevice>"
                           "<ChannelMapping>1,0,5,4,3,2</ChannelMapping></Processor></KestroVantrelStandalone>",
-                          1, { 0, 1, 5, 4, 3, 2 }, 0, { 1, 0 } },
-        RestoredMapping { "StereoSwapKeptThroughAStartWithOneChannel",
-                          "<KestroVantrelStandalone><Processor><AudioDevice>"
-                          "<DEVICESETUP deviceType=\"Virtual\" audioOutputDeviceName=\"Virtual Speakers\""
-                          " audioInputDeviceName=\"Stereo In\" audioDeviceInChans=\"1\"/></AudioDevice>"
-                          "<ChannelMapping>1,0,2,3,4,5</ChannelMapping></Processor></KestroVantrelStandalone>",
-                          2, { 1, 0, 2, 3, 4, 5 }, 1 },
+                          1, { 0, 1, 5, 4, 3, 2 } },
         RestoredMapping { "RepeatedChannelReset",
                           "<KestroVantrelStandalone><Processor><AudioDevice/>"
                           "<ChannelMapping>1,1,2,3,4,5</ChannelMapping></Processor></KestroVantrelStandalone>",
@@ -611,6 +590,39 @@ protected:
     {
         return registry.getNumOpens ("Card Speakers") + registry.getNumOpens ("Card Mic");
     }
+
+    void restore (const juce::String& configXml)
+    {
+        const auto root = juce::parseXML (configXml);
+        ASSERT_NE (root, nullptr);
+        StandaloneConfigFile::restore (*root, *processor);
+    }
+
+    /** What config.xml gets now: the set-up's attribute `name`, and the mapping. */
+    std::pair<juce::String, juce::String> savedNow (const juce::String& name) const
+    {
+        const juce::TemporaryFile config (".xml");
+        EXPECT_TRUE (StandaloneConfigFile::write (config.getFile(), *processor));
+        const auto root = StandaloneConfigFile::read (config.getFile());
+        auto* processorElement = root != nullptr ? root->getChildByName ("Processor") : nullptr;
+
+        if (processorElement == nullptr)
+            return {};
+
+        auto* setup = processorElement->getChildByName ("AudioDevice")->getFirstChildElement();
+        return { setup != nullptr ? setup->getStringAttribute (name) : juce::String(),
+                 processorElement->getChildByName ("ChannelMapping")->getAllSubText() };
+    }
+
+    /** Counts the input device's starts: each opening, and each restart with other channels. */
+    struct StartCounter : juce::AudioIODeviceCallback
+    {
+        void audioDeviceIOCallbackWithContext (const float* const*, int, float* const*, int, int,
+                                               const juce::AudioIODeviceCallbackContext&) override {}
+        void audioDeviceAboutToStart (juce::AudioIODevice*) override { ++starts; }
+        void audioDeviceStopped() override {}
+        std::atomic<int> starts { 0 };
+    };
 
     VirtualDeviceRegistry registry;
     FakeJackServer server;
@@ -746,6 +758,157 @@ TEST_F (InputSideOnJack, AStartWhileTheSourceRegistersItsPortsKeepsTheUsersSurro
     EXPECT_EQ (realtimeEntries (*processor), mappingOf (*processor));
     EXPECT_EQ (processor->inputDeviceManager.createStateXml()->getStringAttribute ("audioDeviceInChans"),
                juce::String ("111111"));
+}
+//==============================================================================
+struct SourceReturn
+{
+    const char* name;
+    const char* savedOutput;
+    /** The server ends after the source, and comes back with the meter's client first. */
+    bool serverEndsToo;
+};
+
+void PrintTo (const SourceReturn& value, std::ostream* os) { *os << value.name; }
+
+class InputSideSourceReturn : public InputSideOnJack,
+                              public ::testing::WithParamInterface<SourceReturn>
+{
+};
+
+// The chosen source quits: the input closes and nothing opens in its place; config.xml keeps the
+// source and the user's mapping. When the source is listed again the input opens again with that
+// mapping, whatever else left and came back meanwhile, and never with the meter's client as its
+// output (its ports are the meter handler's).
+TEST_P (InputSideSourceReturn, TheInputWaitsForItsSourceAndComesBackWithTheUsersMapping)
+{
+    const auto& c = GetParam();
+    const std::string meterClient ("KM7-Solvin Output");
+    server.addClient (meterClient, 6, 0);
+    makeProcessor();
+    restore ("<KestroVantrelStandalone><Processor><AudioDevice>"
+             "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"" + juce::String (c.savedOutput) + "\""
+             " audioInputDeviceName=\"Test Source\"/></AudioDevice>"
+             "<ChannelMapping>1,0,2,3,4,5</ChannelMapping></Processor></KestroVantrelStandalone>");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { settle(); return processor->numActiveInputs == 2; }));
+
+    const auto expectTheUsersInput = [&]
+    {
+        EXPECT_EQ (openInputName(), jackSourceName);
+        EXPECT_NE (processor->inputDeviceManager.getAudioDeviceSetup().outputDeviceName, juce::String (meterClient));
+        EXPECT_EQ (mappingOf (*processor), (Mapping { 1, 0, 2, 3, 4, 5 })) << "the swap was lost";
+        EXPECT_EQ (realtimeEntries (*processor), mappingOf (*processor));
+
+        for (const auto& port : server.getPortsOfTheProgram())
+            EXPECT_FALSE (juce::String (port).startsWith (meterClient)) << port;
+    };
+
+    expectTheUsersInput();
+
+    StartCounter counter;
+    processor->inputDeviceManager.addAudioCallback (&counter);
+    server.removeClient (jackSourceName.toStdString());
+    settle();
+    const int startsWhileAway = counter.starts.load();
+
+    EXPECT_EQ (processor->inputDeviceManager.getCurrentAudioDevice(), nullptr);
+    EXPECT_TRUE (server.getPortsOfTheProgram (true).empty()) << "another client was opened in the source's place";
+    {
+        const juce::ScopedLock sl (processor->deviceHandler.stateLock);
+        EXPECT_EQ (processor->deviceHandler.inputChannelCount, 0u) << "the meter handler still has an input";
+    }
+    EXPECT_EQ (savedNow ("audioInputDeviceName"), std::make_pair (jackSourceName, juce::String ("1,0,2,3,4,5")));
+    EXPECT_EQ (savedNow ("audioOutputDeviceName").first, juce::String (c.savedOutput));
+
+    if (c.serverEndsToo)
+    {
+        server.stop();
+        settle();
+        server.start();
+        server.addClient (meterClient, 6, 0);
+        server.addClient ("system", 2, 2);
+        JackAudioDeviceType (session).scanForDevices();
+        settle();
+        EXPECT_EQ (processor->inputDeviceManager.getCurrentAudioDevice(), nullptr);
+    }
+
+    EXPECT_EQ (counter.starts.load(), startsWhileAway) << "an input opened while the source was away";
+    EXPECT_EQ (numCardOpens(), 0);
+
+    server.addClient (jackSourceName.toStdString(), 0, 2);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { settle(); return processor->numActiveInputs == 2; }));
+    expectTheUsersInput();
+    EXPECT_EQ (numCardOpens(), 0);
+    processor->inputDeviceManager.removeAudioCallback (&counter);
+}
+
+INSTANTIATE_TEST_SUITE_P (InputSide, InputSideSourceReturn,
+    ::testing::Values (
+        SourceReturn { "SourceRestartsWhileTheServerRuns", "system", false },
+        SourceReturn { "SourceWithoutAnOutputRestarts", "", false },
+        SourceReturn { "SourceThenServerEnd", "system", true },
+        // A jackd desktop's set-up on a server without "system" (PipeWire's).
+        SourceReturn { "SavedOutputNeverThere", "Desk Speakers", true }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+// While a saved 5.1 set-up waits for its source's last ports, config.xml keeps what the user
+// chose, and a choice in the settings window ends the wait for good.
+TEST_F (InputSideOnJack, WhileChannelsAreAwaitedConfigKeepsTheChoiceAndTheUsersChoiceEndsTheWait)
+{
+    makeProcessor();
+    restore ("<KestroVantrelStandalone><Processor><AudioDevice>"
+             "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"\""
+             " audioInputDeviceName=\"Test Source\" audioDeviceInChans=\"111111\"/></AudioDevice>"
+             "<ChannelMapping>5,3,4,0,2,1</ChannelMapping></Processor></KestroVantrelStandalone>");
+    settle();
+    ASSERT_EQ (processor->numActiveInputs, 2);
+    EXPECT_EQ (savedNow ("audioDeviceInChans"), std::make_pair (juce::String ("111111"), juce::String ("5,3,4,0,2,1")));
+
+    // The user swaps the two channels there are; another client joining leaves that as it is.
+    ASSERT_TRUE (processor->swapChannelMappingEntries (0, 1, 2));
+    const auto edited = mappingOf (*processor);
+    server.addClient ("Late Player", 0, 2);
+    settle();
+    EXPECT_EQ (mappingOf (*processor), edited);
+
+    // The user picks "system" in the settings window; the source's last ports come afterwards.
+    auto setup = processor->inputDeviceManager.getAudioDeviceSetup();
+    setup.inputDeviceName = "system";
+    ASSERT_EQ (processor->inputDeviceManager.setAudioDeviceSetup (setup, true), "");
+    settle();
+    server.addPorts (jackSourceName.toStdString(), 0, 4);
+    settle();
+
+    EXPECT_EQ (openInputName(), juce::String ("system"));
+    EXPECT_EQ (mappingOf (*processor), (Mapping { 0, 1, 4, 5, 2, 3 }));
+    EXPECT_EQ (savedNow ("audioInputDeviceName"), std::make_pair (juce::String ("system"), juce::String ("0,1,4,5,2,3")));
+}
+
+// A set-up that names channels 4 and 5 of a source that has three ports opens again only when
+// one of those comes, not at every client that joins.
+TEST_F (InputSideOnJack, AWaitingInputOpensAgainOnlyWhenAChannelItNamesComes)
+{
+    server.removeClient (jackSourceName.toStdString());
+    server.addClient (jackSourceName.toStdString(), 0, 3);
+    makeProcessor();
+    restore ("<KestroVantrelStandalone><Processor><AudioDevice>"
+             "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\""
+             " audioInputDeviceName=\"Test Source\" audioDeviceInChans=\"11000\"/></AudioDevice>"
+             "<ChannelMapping>1,0,2,3,4,5</ChannelMapping></Processor></KestroVantrelStandalone>");
+    settle();
+    ASSERT_EQ (openInputName(), jackSourceName);
+
+    StartCounter counter;
+    processor->inputDeviceManager.addAudioCallback (&counter);   // which counts the running input's start
+    server.addClient ("Late Player", 0, 2);
+    server.addPorts ("system", 0, 1);
+    settle();
+    EXPECT_EQ (counter.starts.load(), 1) << "list changes that do not concern the input opened it again";
+
+    server.addPorts (jackSourceName.toStdString(), 0, 2);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { settle(); return processor->numActiveInputs == 2; }));
+    EXPECT_EQ (processor->inputDeviceManager.getCurrentAudioDevice()->getActiveInputChannels().toString (2), juce::String ("11000"));
+    EXPECT_EQ (mappingOf (*processor), (Mapping { 1, 0, 2, 3, 4, 5 }));
+    processor->inputDeviceManager.removeAudioCallback (&counter);
 }
 // Without a JACK server a first start keeps JUCE's defaults: the first type that lists a device.
 TEST_F (InputSideOnJack, FirstStartWithoutAJackServerTakesTheFirstTypesDefaults)

@@ -506,7 +506,7 @@ TEST_F (EndToEndJack, MeterClientEndingWhileAnotherClientListensToTheMetersFeedE
     EXPECT_TRUE (clientReports (recorderReport, meterPorts ({}, numSourcePorts), "silence on the recorder once routing ended", 5000));
 }
 
-TEST_F (EndToEndJack, SourceLeavingClosesTheInputAndChoosingItAgainOnceBackPlaysEveryChannel)
+TEST_F (EndToEndJack, SourceLeavingClosesTheInputAndItsReturnReopensItWithEveryChannel)
 {
     const ScopedTranslations restoreTranslations;
     StandaloneProcessor processor (jackDeviceTypes());
@@ -517,29 +517,31 @@ TEST_F (EndToEndJack, SourceLeavingClosesTheInputAndChoosingItAgainOnceBackPlays
 
     ASSERT_TRUE (routeTheSource (processor, states));
 
-    // The source's device leaves the list, so the input device closes and the manager falls back
-    // (the input manager's device also has an output, whose name it bears); routing ends.
+    // The source's client ends: the input closes, nothing opens in its place, and routing ends.
     ASSERT_TRUE (source->stop (5000));
     EXPECT_TRUE (pumpMessagesUntil ([&]
     {
-        return inputs.getAudioDeviceSetup().inputDeviceName != sourceName && handler.deviceState != DeviceState::Routing;
-    }, 5000)) << "the source's client ended, but its device stayed open" << states.describe();
+        return inputs.getCurrentAudioDevice() == nullptr && handler.deviceState == DeviceState::UnsupportedFormat;
+    }, 5000)) << "the source's client ended, but an input stayed open" << states.describe();
 
     // The user's choice is kept for config.xml.
-    auto saved = inputs.createStateXml();
+    auto saved = processor.inputChoice.getSetup();
     ASSERT_NE (saved, nullptr);
     EXPECT_EQ (saved->getStringAttribute ("audioInputDeviceName"), sourceName);
 
-    // Back, it is listed again, and choosing it opens it with both channels connected.
+    // Back, it opens again by itself with both channels connected; routing waits for the user.
     ASSERT_TRUE (startSourceClient());
-    auto* type = inputs.getCurrentDeviceTypeObject();
-    ASSERT_NE (type, nullptr);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return type->getDeviceNames (true).contains (sourceName); }, 5000))
-        << type->getDeviceNames (true).joinIntoString (", ");
+    bool sawRouting = false;
+    EXPECT_TRUE (pumpMessagesUntil ([&]
+    {
+        sawRouting = sawRouting || handler.deviceState == DeviceState::Routing;
+        return inputs.getCurrentAudioDevice() != nullptr && inputs.getAudioDeviceSetup().inputDeviceName == sourceName
+            && processor.numActiveInputs == numSourcePorts && handler.deviceState == DeviceState::DeviceReady;
+    }, 30000)) << "the source came back, but its input did not open again" << states.describe();
+    EXPECT_FALSE (sawRouting) << "routing resumed by itself";
 
-    ASSERT_TRUE (openSourceAndFindMeter (processor, states));
     ASSERT_TRUE (setRouting (handler, true, states));
-    EXPECT_TRUE (meterReports (meterPorts ({ level (0), level (1) }), "source channels 1, 2 after choosing the source again"));
+    EXPECT_TRUE (meterReports (meterPorts ({ level (0), level (1) }), "source channels 1, 2 after the source came back"));
     ASSERT_TRUE (setRouting (handler, false, states));
 }
 
