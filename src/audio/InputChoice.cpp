@@ -318,7 +318,7 @@ void InputChoice::_fitMapping (int n)
     if (! pendingMapping.has_value())
         processor.resetChannelMapping (n);
     else if (! processor.setChannelMapping (*pendingMapping, n))
-        processor.setChannelMapping (UsbPluginAudioProcessor::withIdentityPrefix (*pendingMapping, n), n);
+        processor.setChannelMapping (ChannelMappingRules::withIdentityPrefix (*pendingMapping, n), n);
 }
 
 void InputChoice::_keepMapping()

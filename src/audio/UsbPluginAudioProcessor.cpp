@@ -65,6 +65,8 @@ bool _isMachineControlCommand (const juce::MidiMessage& message)
 }
 } // namespace
 
+static_assert (ChannelMappingRules::numEntries == RealtimeChannelMapping::numEntries);
+
 bool UsbPluginAudioProcessor::s_enableAutoUpdate = true;
 KestroLookAndFeel* UsbPluginAudioProcessor::s_lookAndFeel = nullptr;
 int UsbPluginAudioProcessor::s_instanceCounter = 0;
@@ -272,50 +274,9 @@ bool UsbPluginAudioProcessor::setChannelMappingEntry (size_t index, int inputCha
     return true;
 }
 
-bool UsbPluginAudioProcessor::mappingSuitsInputs (const std::vector<int32_t>& entries, int numActiveInputs)
-{
-    constexpr int numEntries = RealtimeChannelMapping::numEntries;
-
-    if (entries.size() != (size_t) numEntries
-        || ! std::all_of (entries.begin(), entries.end(), [] (int32_t e) { return juce::isPositiveAndBelow (e, numEntries); }))
-        return false;
-
-    const int n = juce::jlimit (0, numEntries, numActiveInputs);
-    unsigned int seen = 0;
-
-    for (int i = 0; i < n; ++i)
-        if (entries[(size_t) i] < n)
-            seen |= 1u << entries[(size_t) i];
-
-    return seen == (1u << n) - 1u;
-}
-
-std::vector<int32_t> UsbPluginAudioProcessor::withIdentityPrefix (std::vector<int32_t> entries, int numActiveInputs)
-{
-    const int n = juce::jlimit (0, (int) entries.size(), numActiveInputs);
-
-    for (int i = 0; i < n; ++i)
-    {
-        auto& entry = entries[(size_t) i];
-
-        if (entry == i)
-            continue;
-
-        // Entries before i hold 0 to i - 1 by now, so a holder of i comes after it.
-        const auto holder = std::find (entries.begin() + i + 1, entries.end(), i);
-
-        if (holder != entries.end())
-            *holder = entry;
-
-        entry = i;
-    }
-
-    return entries;
-}
-
 bool UsbPluginAudioProcessor::setChannelMapping (const std::vector<int32_t>& entries, int numActiveInputs)
 {
-    if (channelMapping.size() != entries.size() || ! mappingSuitsInputs (entries, numActiveInputs))
+    if (channelMapping.size() != entries.size() || ! ChannelMappingRules::suitsInputs (entries, numActiveInputs))
         return false;
 
     const ScopedChannelMappingWrite batch (*this);
@@ -328,54 +289,14 @@ bool UsbPluginAudioProcessor::setChannelMapping (const std::vector<int32_t>& ent
 
 bool UsbPluginAudioProcessor::swapChannelMappingEntries (size_t index, int inputChannel, int numActiveInputs)
 {
-    const int n = juce::jlimit (0, RealtimeChannelMapping::numEntries, numActiveInputs);
-
-    if (index >= channelMapping.size() || ! juce::isPositiveAndBelow ((int) index, n)
-        || ! juce::isPositiveAndBelow (inputChannel, n))
-        return false;
-
-    std::vector<int32_t> swapped (channelMapping.begin(), channelMapping.end());
-    const auto partner = std::find (swapped.begin(), swapped.end(), inputChannel);
-
-    if (partner != swapped.end())
-        *partner = swapped[index];
-
-    swapped[index] = inputChannel;
-
-    // A mapping that did not name each input once (one written for another device) is mended
-    // around the choice: the other entries that name no input, or one named before them, take
-    // the inputs no entry names, lowest first.
-    unsigned int named = 1u << inputChannel;
-    std::vector<size_t> unnamed;
-
-    for (size_t i = 0; i < (size_t) n; ++i)
-    {
-        if (i == index)
-            continue;
-
-        if (const int entry = swapped[i]; entry < n && (named & (1u << entry)) == 0)
-            named |= 1u << entry;
-        else
-            unnamed.push_back (i);
-    }
-
-    int free = 0;
-
-    for (auto i : unnamed)
-    {
-        while ((named & (1u << free)) != 0)
-            ++free;
-
-        swapped[i] = free;
-        named |= 1u << free;
-    }
-
-    return setChannelMapping (swapped, n);
+    const auto chosen = ChannelMappingRules::withChoice ({ channelMapping.begin(), channelMapping.end() }, index,
+                                                         inputChannel, numActiveInputs);
+    return chosen.has_value() && setChannelMapping (*chosen, juce::jlimit (0, RealtimeChannelMapping::numEntries, numActiveInputs));
 }
 
 void UsbPluginAudioProcessor::resetChannelMapping (int numActiveInputs)
 {
-    setChannelMapping (withIdentityPrefix ({ channelMapping.begin(), channelMapping.end() }, numActiveInputs),
+    setChannelMapping (ChannelMappingRules::withIdentityPrefix ({ channelMapping.begin(), channelMapping.end() }, numActiveInputs),
                        numActiveInputs);
 }
 
