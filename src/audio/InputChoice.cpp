@@ -121,16 +121,20 @@ void InputChoice::_openDefaults()
     // nothing; the defaults then stay the manager's own (no saved set-up for config.xml). With no
     // JACK input listed yet nothing is opened: the manager would take the first type that lists
     // a device instead.
+    //
+    // On JACK the defaults take no output: the input's plays nothing, and the first client that
+    // takes audio may be the meter's, whose ports are the meter handler's alone.
     if (auto* jack = runningJackIn (manager))
     {
         manager.initialise (0, 0, nullptr, false);
         manager.setCurrentAudioDeviceType (jack->getTypeName(), false);
 
         if (jack->getDeviceNames (true).isEmpty())
-        {
             jackDefaultsAwaited = true;
-            return;
-        }
+        else
+            manager.initialise (s_numInputsByDefault, 0, nullptr, true, s_preferredDeviceName, nullptr);
+
+        return;
     }
 
     manager.initialise (s_numInputsByDefault, 1, nullptr, true, s_preferredDeviceName, nullptr);

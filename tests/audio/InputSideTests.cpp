@@ -507,6 +507,7 @@ INSTANTIATE_TEST_SUITE_P (InputSide, InputSideRestoredMapping,
     [] (const auto& testCase) { return std::string (testCase.param.name); });
 //==============================================================================
 const juce::String jackSourceName ("Test Source");
+const std::string meterClient ("KM7-Solvin Output");
 
 /** The processor on a JACK server of the test's own, with a virtual type listed before JACK that
     has devices, as ALSA has on a JACK desktop. */
@@ -572,12 +573,25 @@ protected:
     void restartServer (int sourcePortsFirst = 2)
     {
         server.start();
+        server.addClient (meterClient, 6, 0);
         server.addClient ("system", 2, 2);
         server.addClient (jackSourceName.toStdString(), 0, sourcePortsFirst);
         JackAudioDeviceType (session).scanForDevices();
         settle();
         server.addPorts (jackSourceName.toStdString(), 0, 2 - sourcePortsFirst);
         settle();
+    }
+
+    /** The program's ports that feed the meter's client: none may be the input's. */
+    std::vector<std::string> portsOfTheInputOnTheMeter() const
+    {
+        std::vector<std::string> ports;
+
+        for (const auto& port : server.getPortsOfTheProgram())
+            if (port.find (":" + meterClient) != std::string::npos)
+                ports.push_back (port);
+
+        return ports;
     }
 
     juce::String openInputName() const
@@ -693,6 +707,7 @@ TEST_P (InputSideServerReturn, TheInputComesBackWithTheUsersMappingAndNoOtherTyp
 
         EXPECT_EQ (openInputName(), c.expectedInput);
         EXPECT_EQ (processor->inputDeviceManager.getCurrentAudioDeviceType(), juce::String ("JACK"));
+        EXPECT_EQ (portsOfTheInputOnTheMeter(), std::vector<std::string>()) << "the meter's client, first back, became the input's output";
         EXPECT_EQ (mappingOf (*processor), (Mapping { 1, 0, 2, 3, 4, 5 })) << "the swap was lost";
         EXPECT_EQ (realtimeEntries (*processor), mappingOf (*processor));
         EXPECT_EQ (numCardOpens(), 0);
@@ -782,7 +797,6 @@ class InputSideSourceReturn : public InputSideOnJack,
 TEST_P (InputSideSourceReturn, TheInputWaitsForItsSourceAndComesBackWithTheUsersMapping)
 {
     const auto& c = GetParam();
-    const std::string meterClient ("KM7-Solvin Output");
     server.addClient (meterClient, 6, 0);
     makeProcessor();
     restore ("<KestroVantrelStandalone><Processor><AudioDevice>"
@@ -797,9 +811,7 @@ TEST_P (InputSideSourceReturn, TheInputWaitsForItsSourceAndComesBackWithTheUsers
         EXPECT_NE (processor->inputDeviceManager.getAudioDeviceSetup().outputDeviceName, juce::String (meterClient));
         EXPECT_EQ (mappingOf (*processor), (Mapping { 1, 0, 2, 3, 4, 5 })) << "the swap was lost";
         EXPECT_EQ (realtimeEntries (*processor), mappingOf (*processor));
-
-        for (const auto& port : server.getPortsOfTheProgram())
-            EXPECT_FALSE (juce::String (port).startsWith (meterClient)) << port;
+        EXPECT_EQ (portsOfTheInputOnTheMeter(), std::vector<std::string>());
     };
 
     expectTheUsersInput();
