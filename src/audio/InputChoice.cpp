@@ -45,10 +45,13 @@ InputChoice::InputChoice (juce::AudioDeviceManager& m, UsbPluginAudioProcessor& 
     // (pipewire-alsa's stream blocks when PipeWire has no node); replacing it cancels that thread
     // by force, which aborts the process.
     triggerAsyncUpdate();
+    startTimer (2000);
 }
 
 InputChoice::~InputChoice()
 {
+    stopTimer();
+
     for (auto* type : manager.getAvailableDeviceTypes())
         type->removeListener (this);
 
@@ -183,6 +186,21 @@ void InputChoice::StoppedInputCheck::handleAsyncUpdate()
 {
     if (choice._closeInputThatHasGone())
         choice.manager.sendChangeMessage();
+}
+
+void InputChoice::timerCallback()
+{
+    if (manager.getCurrentAudioDevice() != nullptr || (setup == nullptr && ! jackDefaultsAwaited))
+        return;
+
+    auto* type = setup != nullptr ? _typeNamed (setup->getStringAttribute ("deviceType")) : nullptr;
+
+    for (auto* t : manager.getAvailableDeviceTypes())
+        if (type == nullptr && dynamic_cast<JackAudioDeviceType*> (t) != nullptr)
+            type = t;
+
+    if (auto* jack = dynamic_cast<JackAudioDeviceType*> (type); jack != nullptr && ! jack->isServerRunning())
+        jack->scanForDevices();
 }
 
 bool InputChoice::_closeInputThatHasGone()

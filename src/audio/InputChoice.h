@@ -18,15 +18,17 @@ class UsbPluginAudioProcessor;
       else changes it.
     - When the chosen input leaves (its JACK client quits, its server ends), the device closes
       and nothing opens in its place (_closeInputThatHasGone); when it is listed again, the choice
-      opens again with its mapping (handleAsyncUpdate). Routing is not resumed: the meter handler
-      ends it with every stop of the input.
+      opens again with its mapping (handleAsyncUpdate), a JACK server's return being looked for
+      every 2 s meanwhile (timerCallback). Routing is not resumed: the meter handler ends it with
+      every stop of the input.
     - While the open input does not carry the whole choice (closed, another device standing in,
       or a JACK source still registering the ports the set-up names), the user's mapping waits as
       pendingMapping, and the open input gets it as far as it fits.
 
     Everything runs on the message thread, but inputStopped, which any thread may call. */
 class InputChoice : public juce::AudioIODeviceType::Listener,
-                    private juce::AsyncUpdater
+                    private juce::AsyncUpdater,
+                    private juce::Timer
 {
 public:
     InputChoice (juce::AudioDeviceManager& inputDeviceManager, UsbPluginAudioProcessor& processor);
@@ -81,6 +83,9 @@ private:
     /** The input's return: opens the choice when its input is listed and is not open with all
         it names; the first call opens the defaults unless a set-up was chosen before. */
     void handleAsyncUpdate() override;
+    /** While the input waits for a JACK server that has gone, looks for it: a scan finds its
+        return, and the list change that follows opens the input. */
+    void timerCallback() override;
 
     void _open();
     void _openDefaults();

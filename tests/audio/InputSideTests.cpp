@@ -838,7 +838,9 @@ TEST_P (InputSideSourceReturn, TheInputWaitsForItsSourceAndComesBackWithTheUsers
         server.start();
         server.addClient (meterClient, 6, 0);
         server.addClient ("system", 2, 2);
-        JackAudioDeviceType (session).scanForDevices();
+
+        // Nothing else scans here (the meter side is off): the input looks for the server itself.
+        EXPECT_TRUE (pumpMessagesUntil ([&] { settle(); return session->hasServer(); }, 10000));
         settle();
         EXPECT_EQ (processor->inputDeviceManager.getCurrentAudioDevice(), nullptr);
     }
