@@ -90,24 +90,27 @@ void FakeJackServer::_tellLoss (Client& client)
         client.plainShutdown (client.plainShutdownArg);
 }
 
-void FakeJackServer::setFormat (jack_nframes_t newSampleRate, jack_nframes_t newBufferSize)
+void FakeJackServer::setSampleRate (jack_nframes_t newSampleRate)
 {
     sampleRate = newSampleRate;
+
+    pending.push_back ([this]
+    {
+        for (auto& client : clients)
+            if (client->ofTheProgram && _isAlive (*client) && client->active && client->sampleRate != nullptr)
+                client->sampleRate (sampleRate, client->sampleRateArg);
+    });
+}
+
+void FakeJackServer::setBufferSize (jack_nframes_t newBufferSize)
+{
     bufferSize = newBufferSize;
 
     pending.push_back ([this]
     {
         for (auto& client : clients)
-        {
-            if (! client->ofTheProgram || ! _isAlive (*client) || ! client->active)
-                continue;
-
-            if (client->sampleRate != nullptr)
-                client->sampleRate (sampleRate, client->sampleRateArg);
-
-            if (client->bufferSize != nullptr)
+            if (client->ofTheProgram && _isAlive (*client) && client->active && client->bufferSize != nullptr)
                 client->bufferSize (bufferSize, client->bufferSizeArg);
-        }
     });
 }
 

@@ -67,9 +67,10 @@ public:
         answers EEXIST. */
     bool connectAnswersExist = false;
 
-    /** The server changes its sample rate and period; the program's clients hear of it with the
-        next delivery. */
-    void setFormat (jack_nframes_t sampleRate, jack_nframes_t bufferSize);
+    /** The server changes its sample rate, or its period; the program's clients hear of it (through
+        the callback for that alone) with the next delivery. */
+    void setSampleRate (jack_nframes_t sampleRate);
+    void setBufferSize (jack_nframes_t bufferSize);
     std::vector<std::string> violations;
     /** The names of the program's clients that are open (a dead server's too), and of its ports
         on a live one (all of them, or those connected to anything). */

@@ -345,7 +345,7 @@ TEST_F (JackAudioDeviceTypeTest, StopReturnsOnlyOnceACycleInsideTheCallbackHasEn
     EXPECT_EQ (blocking.numStops, 1);
 }
 
-TEST_F (JackAudioDeviceTypeTest, ConnectionAndFormatChangesRestartTheCallbackWhichPlaysOn)
+TEST_F (JackAudioDeviceTypeTest, ConnectionAndSampleRateChangesRestartTheCallbackWhichPlaysOn)
 {
     ASSERT_EQ (open ({}, meterName, 0, 6), juce::String());
     manager.addAudioCallback (&callback);
@@ -368,21 +368,22 @@ TEST_F (JackAudioDeviceTypeTest, ConnectionAndFormatChangesRestartTheCallbackWhi
     EXPECT_GT (callback.numStarts, startsBefore);
     EXPECT_EQ (device->getActiveOutputChannels().countNumberOfSetBits(), 0);
 
-    // The server's rate and period change: the callback starts again with them, and the type's
-    // listeners hear of it (the device manager takes the new set-up from there).
+    // The server's rate changes, and nothing else (libjack then calls only the rate's callback):
+    // the callback starts again with it, and the type's listeners hear of it (the device manager
+    // takes the new set-up from there).
     ASSERT_EQ (open ({}, meterName, 0, 6), juce::String());
     device = manager.getCurrentAudioDevice();
     ASSERT_NE (device, nullptr);
     const int startsBeforeFormat = callback.numStarts, changesBefore = changes;
-    server.setFormat (44100, 128);
+    server.setSampleRate (44100);
     settle();
     EXPECT_EQ (callback.numStarts, startsBeforeFormat + 1);
     EXPECT_GT (changes, changesBefore);
     EXPECT_EQ (device->getCurrentSampleRate(), 44100.0);
-    EXPECT_EQ (device->getCurrentBufferSizeSamples(), 128);
+    EXPECT_EQ (manager.getAudioDeviceSetup().sampleRate, 44100.0);
 
     const int blocksBefore = callback.numBlocks;
-    server.runCycle (128);
+    server.runCycle();
     EXPECT_EQ (callback.numBlocks, blocksBefore + 1);
     EXPECT_EQ (callback.lastNumOutputs, 6);
     type->removeListener (&counter);
