@@ -153,6 +153,25 @@ TEST_F (JackAudioDeviceTypeTest, ListsTheClientsWithAudioPortsAndLeavesOutItsOwn
     type->removeListener (&counter);
 }
 
+TEST_F (JackAudioDeviceTypeTest, AClientWhoseNameBeginsAnothersKeepsToItsOwnPorts)
+{
+    server.addClient (sourceName.toStdString() + " 2", 1, 1);
+    type->scanForDevices();
+    ASSERT_EQ (listed (type->getDeviceNames (true)), "system, Test Source, Test Source 2");
+
+    std::unique_ptr<juce::AudioIODevice> second (type->createDevice ({}, sourceName + " 2"));
+    ASSERT_NE (second, nullptr);
+    EXPECT_EQ (listed (second->getInputChannelNames()), "out_1");
+
+    // Every channel of the shorter name's client: its two ports, none of the other's.
+    ASSERT_EQ (open (sourceName, {}, 4, 0), juce::String());
+    auto* device = manager.getCurrentAudioDevice();
+    ASSERT_NE (device, nullptr);
+    EXPECT_EQ (listed (device->getInputChannelNames()), "out_1, out_2");
+    EXPECT_EQ (device->getActiveInputChannels().countNumberOfSetBits(), 2);
+    EXPECT_EQ (server.getPortsOfTheProgram (true).size(), 2u);
+}
+
 TEST_F (JackAudioDeviceTypeTest, TheDefaultInputIsTheFirstSourceThatIsNoSinksMonitor)
 {
     EXPECT_EQ (type->getDefaultDeviceIndex (true), 0) << "system";
