@@ -1,7 +1,8 @@
 // The audio callbacks of the meter path allocate nothing and take no lock but the handler's
-// ringLock. This binary replaces the global allocation functions and pthread_mutex_lock /
-// pthread_mutex_trylock to see what two audio threads do while counting is armed; it is built
-// without sanitizers, which replace the same functions.
+// ringLock. This binary replaces the global allocation functions, the C library's (malloc, calloc,
+// realloc, free and the aligned ones: JUCE's HeapBlock, and so its AudioBuffer, allocates through
+// them) and pthread_mutex_lock / pthread_mutex_trylock to see what two audio threads do while
+// counting is armed; it is built without sanitizers, which replace the same functions.
 //
 // How the lock check knows: every juce::CriticalSection (ScopedLock), std::mutex and
 // juce::WaitableEvent on Linux goes through pthread_mutex_lock or pthread_mutex_trylock, and the
@@ -16,11 +17,22 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <new>
 #include <pthread.h>
 #include <thread>
+
+// glibc's own allocator, which the replacements below hand on to.
+extern "C"
+{
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
+void* __libc_memalign (std::size_t, std::size_t);
+void __libc_free (void*);
+}
 
 namespace
 {
@@ -57,16 +69,20 @@ void* allocate (std::size_t size) noexcept
     if (isCounting())
         ++g_allocations;
 
-    return std::malloc (size == 0 ? 1 : size);
+    return __libc_malloc (size == 0 ? 1 : size);
 }
 
-void* allocateAligned (std::size_t size, std::align_val_t alignment) noexcept
+void* allocateAligned (std::size_t size, std::size_t alignment) noexcept
 {
     if (isCounting())
         ++g_allocations;
 
-    void* p = nullptr;
-    return posix_memalign (&p, juce::jmax (sizeof (void*), (std::size_t) alignment), size == 0 ? 1 : size) == 0 ? p : nullptr;
+    return __libc_memalign (juce::jmax (sizeof (void*), alignment), size == 0 ? 1 : size);
+}
+
+void* allocateAligned (std::size_t size, std::align_val_t alignment) noexcept
+{
+    return allocateAligned (size, (std::size_t) alignment);
 }
 
 void release (void* p) noexcept
@@ -74,7 +90,7 @@ void release (void* p) noexcept
     if (p != nullptr && isCounting())
         ++g_deallocations;
 
-    std::free (p);
+    __libc_free (p);
 }
 
 void* allocateOrThrow (void* p)
@@ -122,6 +138,38 @@ void operator delete (void* p, std::size_t, std::align_val_t) noexcept       { r
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept     { release (p); }
 void operator delete (void* p, const std::nothrow_t&) noexcept               { release (p); }
 void operator delete[] (void* p, const std::nothrow_t&) noexcept             { release (p); }
+
+extern "C" void* malloc (std::size_t size)                                  { return allocate (size); }
+extern "C" void free (void* p)                                               { release (p); }
+extern "C" void* memalign (std::size_t alignment, std::size_t size)          { return allocateAligned (size, alignment); }
+extern "C" void* aligned_alloc (std::size_t alignment, std::size_t size)     { return allocateAligned (size, alignment); }
+
+extern "C" void* calloc (std::size_t count, std::size_t size)
+{
+    if (isCounting())
+        ++g_allocations;
+
+    return __libc_calloc (count, size);
+}
+
+extern "C" void* realloc (void* p, std::size_t size)
+{
+    if (isCounting())
+        ++g_allocations;
+
+    return __libc_realloc (p, size);
+}
+
+extern "C" int posix_memalign (void** result, std::size_t alignment, std::size_t size)
+{
+    auto* p = allocateAligned (size, alignment);
+
+    if (p == nullptr)
+        return ENOMEM;
+
+    *result = p;
+    return 0;
+}
 
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
