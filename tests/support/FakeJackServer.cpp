@@ -102,18 +102,6 @@ void FakeJackServer::setSampleRate (jack_nframes_t newSampleRate)
     });
 }
 
-void FakeJackServer::setBufferSize (jack_nframes_t newBufferSize)
-{
-    bufferSize = newBufferSize;
-
-    pending.push_back ([this]
-    {
-        for (auto& client : clients)
-            if (client->ofTheProgram && _isAlive (*client) && client->active && client->bufferSize != nullptr)
-                client->bufferSize (bufferSize, client->bufferSizeArg);
-    });
-}
-
 void FakeJackServer::start()
 {
     running = true;
@@ -148,7 +136,8 @@ void FakeJackServer::runCycle (int numFrames)
             port->buffer.assign ((size_t) numFrames, 0.0f);
 
         if ((port->flags & JackPortIsOutput) != 0 && ! port->owner->ofTheProgram)
-            std::fill (port->buffer.begin(), port->buffer.end(), port->level);
+            for (size_t i = 0; i < port->buffer.size(); ++i)
+                port->buffer[i] = port->level + (float) i / 65536.0f;
     }
 
     // The program's inputs first, then its process callbacks, then what reaches the others' inputs.
@@ -173,6 +162,12 @@ float FakeJackServer::lastSampleAt (const std::string& portName) const
 {
     auto* port = _findPort (portName);
     return port != nullptr && ! port->buffer.empty() ? port->buffer[0] : 0.0f;
+}
+
+std::vector<float> FakeJackServer::lastBlockAt (const std::string& portName) const
+{
+    auto* port = _findPort (portName);
+    return port != nullptr ? port->buffer : std::vector<float>();
 }
 
 std::vector<std::string> FakeJackServer::getOpenClientsOfTheProgram() const
@@ -319,18 +314,6 @@ void FakeJackServer::onShutdown (jack_client_t* handle, JackShutdownCallback cal
         client->plainShutdown = callback;
         client->plainShutdownArg = arg;
     }
-}
-
-int FakeJackServer::setBufferSizeCallback (jack_client_t* handle, JackBufferSizeCallback callback, void* arg)
-{
-    auto* client = _use (handle, "setBufferSizeCallback");
-
-    if (client == nullptr)
-        return -1;
-
-    client->bufferSize = callback;
-    client->bufferSizeArg = arg;
-    return 0;
 }
 
 int FakeJackServer::setSampleRateCallback (jack_client_t* handle, JackSampleRateCallback callback, void* arg)

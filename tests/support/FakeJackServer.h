@@ -11,9 +11,10 @@
 #include <vector>
 
 /** A JACK server of the test's own behind the JackApi seam. The test adds other programs' clients
-    with audio ports (in_1..., out_1...; output port i plays 0.125 * (i + 1)), ends and restarts the
-    server and runs process cycles. The program's clients, those opened through the API, hear of the
-    server's changes when the test delivers its notifications, as they would from libjack's thread.
+    with audio ports (in_1..., out_1...; output port i plays 0.125 * (i + 1) at a cycle's first
+    sample, rising by 1/65536 with each sample after it), ends and restarts the server and runs
+    process cycles. The program's clients, those opened through the API, hear of the server's
+    changes when the test delivers its notifications, as they would from libjack's thread.
 
     The fake notes as a violation every call that reaches a client of a dead server other than its
     close, every use of a closed client, and every client opened while one of a dead server is still
@@ -45,6 +46,9 @@ public:
     void runCycle (int numFrames = 64);
     /** The first sample that reached another program's input port in the last cycle. */
     float lastSampleAt (const std::string& portName) const;
+    /** Every sample that reached another program's input port, or that another program's output
+        port played, in the last cycle. */
+    std::vector<float> lastBlockAt (const std::string& portName) const;
 
     /** While set, every close waits (up to 10 s) for releaseCloses() before it does anything, as
         libjack's close does for good when it finds its own lock left taken by a thread it cancelled. */
@@ -67,10 +71,11 @@ public:
         answers EEXIST. */
     bool connectAnswersExist = false;
 
-    /** The server changes its sample rate, or its period; the program's clients hear of it (through
-        the callback for that alone) with the next delivery. */
+    /** The server changes its sample rate; the program's clients hear of it with the next delivery. */
     void setSampleRate (jack_nframes_t sampleRate);
-    void setBufferSize (jack_nframes_t bufferSize);
+    /** The server changes its period, which its clients read from then on (libjack calls only a
+        buffer-size callback, and the program sets none); the test runs cycles of that length. */
+    void setBufferSize (jack_nframes_t newBufferSize) { bufferSize = newBufferSize; }
     std::vector<std::string> violations;
     /** The names of the program's clients that are open (a dead server's too), and of its ports
         on a live one (all of them, or those connected to anything). */
@@ -92,7 +97,6 @@ public:
     int setPortConnectCallback (jack_client_t* client, JackPortConnectCallback callback, void* arg) override;
     int setClientRegistrationCallback (jack_client_t* client, JackClientRegistrationCallback callback, void* arg) override;
     int setPortRegistrationCallback (jack_client_t* client, JackPortRegistrationCallback callback, void* arg) override;
-    int setBufferSizeCallback (jack_client_t* client, JackBufferSizeCallback callback, void* arg) override;
     int setSampleRateCallback (jack_client_t* client, JackSampleRateCallback callback, void* arg) override;
     jack_port_t* portRegister (jack_client_t* client, const char* shortName, unsigned long flags) override;
     int portDisconnect (jack_client_t* client, jack_port_t* port) override;
@@ -128,8 +132,6 @@ private:
         void* shutdownArg = nullptr;
         JackShutdownCallback plainShutdown = nullptr;
         void* plainShutdownArg = nullptr;
-        JackBufferSizeCallback bufferSize = nullptr;
-        void* bufferSizeArg = nullptr;
         JackSampleRateCallback sampleRate = nullptr;
         void* sampleRateArg = nullptr;
         JackPortConnectCallback portConnect = nullptr;

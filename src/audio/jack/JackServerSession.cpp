@@ -128,10 +128,10 @@ void JackServerSession::handleAsyncUpdate()
         _tellOwners (toTell, [] (DeviceOwner& o) { o.jackPortConnectionsChanged(); });
     }
 
-    if (client != nullptr && client->takeFormatChanged())
+    if (client != nullptr && client->takeSampleRateChanged())
     {
         auto toTell = owners;
-        _tellOwners (toTell, [] (DeviceOwner& o) { o.jackFormatChanged(); });
+        _tellOwners (toTell, [] (DeviceOwner& o) { o.jackSampleRateChanged(); });
     }
 
     if (std::exchange (listenersToBeTold, false))

@@ -40,8 +40,8 @@ public:
         virtual void jackServerLost() = 0;
         /** The server has reported connections made or broken. */
         virtual void jackPortConnectionsChanged() = 0;
-        /** The server's sample rate or period may have changed. */
-        virtual void jackFormatChanged() = 0;
+        /** The server's sample rate may have changed. */
+        virtual void jackSampleRateChanged() = 0;
     };
 
     struct Listener

@@ -409,6 +409,66 @@ TEST_F (JackAudioDeviceTypeTest, ConnectionAndSampleRateChangesRestartTheCallbac
     manager.removeAudioCallback (&callback);
 }
 
+// A period change is no restart and no change of the device: JUCE's own JACK device does not
+// restart on it either. The callback is handed no more than the period it started with, in parts
+// that follow each other through the cycle.
+TEST_F (JackAudioDeviceTypeTest, APeriodChangeKeepsTheCallbackWhichTakesLongerCyclesInParts)
+{
+    struct PassThrough : RecordingCallback
+    {
+        void audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs,
+                                               int numOutputs, int numSamples, const juce::AudioIODeviceCallbackContext&) override
+        {
+            largestBlock = juce::jmax (largestBlock, numSamples);
+            numSamplesHanded += numSamples;
+
+            for (int c = 0; c < numOutputs; ++c)
+                juce::FloatVectorOperations::copy (outputs[c], inputs[c % numInputs], numSamples);
+        }
+
+        int largestBlock = 0, numSamplesHanded = 0;
+    } passThrough;
+
+    ASSERT_EQ (open (sourceName, meterName, 2, 2), juce::String());
+    auto* device = manager.getCurrentAudioDevice();
+    ASSERT_NE (device, nullptr);
+    manager.addAudioCallback (&passThrough);
+    ASSERT_TRUE (device->isPlaying());
+
+    int changes = 0;
+    struct Counter : juce::AudioIODeviceType::Listener
+    {
+        explicit Counter (int& n) : count (n) {}
+        void audioDeviceListChanged() override { ++count; }
+        int& count;
+    } counter (changes);
+    type->addListener (&counter);
+
+    const auto source = sourceName.toStdString(), meter = meterName.toStdString();
+
+    for (const int period : { 256, 100, 32, 64 })
+    {
+        SCOPED_TRACE ("period " + std::to_string (period));
+        server.setBufferSize ((jack_nframes_t) period);
+        settle();
+        EXPECT_EQ (device->getCurrentBufferSizeSamples(), period);
+        EXPECT_EQ (passThrough.numStarts, 1);
+        EXPECT_EQ (passThrough.numStops, 0);
+        EXPECT_EQ (changes, 0);
+        EXPECT_TRUE (device->isPlaying());
+
+        passThrough.largestBlock = passThrough.numSamplesHanded = 0;
+        server.runCycle (period);
+        EXPECT_EQ (passThrough.numSamplesHanded, period);
+        EXPECT_LE (passThrough.largestBlock, 64) << "more than the period the callback started with";
+        EXPECT_EQ (server.lastBlockAt (meter + ":in_1"), server.lastBlockAt (source + ":out_1"));
+        EXPECT_EQ (server.lastBlockAt (meter + ":in_2"), server.lastBlockAt (source + ":out_2"));
+    }
+
+    type->removeListener (&counter);
+    manager.removeAudioCallback (&passThrough);
+}
+
 TEST_F (JackAudioDeviceTypeTest, AnInputWhoseClientLeavesIsClosed)
 {
     ASSERT_EQ (open (sourceName, {}, 2, 0), juce::String());
