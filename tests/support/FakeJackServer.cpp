@@ -267,7 +267,7 @@ int FakeJackServer::activate (jack_client_t* handle)
 {
     auto* client = _use (handle, "activate");
 
-    if (client == nullptr)
+    if (client == nullptr || activateFails)
         return -1;
 
     client->active = true;

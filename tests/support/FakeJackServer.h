@@ -76,6 +76,8 @@ public:
     /** The server changes its period, which its clients read from then on (libjack calls only a
         buffer-size callback, and the program sets none); the test runs cycles of that length. */
     void setBufferSize (jack_nframes_t newBufferSize) { bufferSize = newBufferSize; }
+    /** As a server that takes a client but cannot activate it (jack_activate fails). */
+    bool activateFails = false;
     std::vector<std::string> violations;
     /** The names of the program's clients that are open (a dead server's too), and of its ports
         on a live one (all of them, or those connected to anything). */

@@ -44,10 +44,9 @@ std::unique_ptr<JackClient> JackClient::open (JackApi& api, const juce::String& 
     api.setPortConnectCallback (handle, _portConnected, arg);
     api.setSampleRateCallback (handle, _sampleRateChanged, arg);
 
-    // Only an active client is told of the server's changes. One that cannot be activated is
-    // left open rather than closed here: its close is the session's, bounded, and the session
-    // sees that it lists nothing.
-    api.activate (handle);
+    // Only an active client is given cycles and told of the server's changes. One that cannot be
+    // activated is left open rather than closed here: its close is the session's, bounded.
+    client->active = api.activate (handle) == 0;
     return client;
 }
 

@@ -42,6 +42,9 @@ public:
         libjack's threads whenever something is noted. */
     static std::unique_ptr<JackClient> open (JackApi& api, const juce::String& name, std::function<void()> notify);
 
+    /** Whether the server activated the client: one it did not is open, but never runs a cycle
+        nor hears of a change. */
+    bool isActive() const noexcept { return active; }
     jack_client_t* getHandle() const noexcept { return handle; }
     /** The name the server gave the client. */
     const juce::String& getName() const noexcept { return name; }
@@ -94,6 +97,7 @@ private:
     jack_client_t* const handle;
     const std::function<void()> notify;
     juce::String name;
+    bool active = false;
     struct OwnPort
     {
         jack_port_t* port;

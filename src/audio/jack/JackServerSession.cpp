@@ -163,6 +163,11 @@ void JackServerSession::_openClient()
         return;
 
     client = JackClient::open (api, clientName, [this] { triggerAsyncUpdate(); });
+
+    // A server that takes the client but does not activate it would give its devices no cycle and
+    // no notification: it counts as none, and the next refresh tries again.
+    if (client != nullptr && ! client->isActive())
+        _close (std::move (client));
 }
 
 void JackServerSession::_endLostClient()

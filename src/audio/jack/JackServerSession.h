@@ -20,7 +20,8 @@
     good), empties the lists, and tells the devices on its next update. A loss not yet handled is
     handled at once by whatever needs the client next, so no device can open on a dead client.
     While there is no client, each refresh tries to open one: that is how the server's return is
-    found.
+    found. A client the server takes but does not activate is closed at once, as if no server had
+    answered.
 
     One session on libjack is shared by every JACK device type and device of the application
     (getShared); tests make their own on a JackApi of their own.

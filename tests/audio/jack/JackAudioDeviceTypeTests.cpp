@@ -254,6 +254,30 @@ TEST_F (JackAudioDeviceTypeTest, ServerLossStopsTheDeviceAndEmptiesTheListUntilT
     manager.removeAudioCallback (&callback);
 }
 
+// A server that takes the program's client but does not activate it would run none of its devices
+// and tell them nothing: it counts as no server, and the next scan tries again.
+TEST_F (JackAudioDeviceTypeTest, AServerThatCannotActivateTheClientCountsAsNoneUntilItCan)
+{
+    server.activateFails = true;
+    const auto otherSession = std::make_shared<JackServerSession> (server, 200);
+    JackAudioDeviceType otherType (otherSession);
+    otherType.scanForDevices();
+
+    EXPECT_FALSE (otherType.isServerRunning());
+    EXPECT_TRUE (otherType.getDeviceNames (true).isEmpty());
+    EXPECT_EQ (server.getOpenClientsOfTheProgram().size(), 1u) << "the client that was not activated is still open";
+
+    server.activateFails = false;
+    otherType.scanForDevices();
+    ASSERT_EQ (listed (otherType.getDeviceNames (true)), "system, Test Source");
+    std::unique_ptr<juce::AudioIODevice> device (otherType.createDevice ({}, sourceName));
+    ASSERT_EQ (device->open (3, 0, 48000, 64), juce::String());
+    device->start (&callback);
+    server.runCycle();
+    EXPECT_EQ (callback.firstInputSamples, (std::vector<float> { 0.125f, 0.25f }));
+    device->close();
+}
+
 TEST_F (JackAudioDeviceTypeTest, ACloseThatNeverReturnsAfterTheServerLossLeavesLibJackAloneForGood)
 {
     auto* device = playSource();
