@@ -140,10 +140,18 @@ void FakeJackServer::runCycle (int numFrames)
                 port->buffer[i] = port->level + (float) i / 65536.0f;
     }
 
+    // Taken now: the test may end the server while the cycle stands inside the program.
+    const auto linked = connections;
+    std::vector<Client*> due;
+
+    for (auto& client : clients)
+        if (client->ofTheProgram && _isAlive (*client) && client->active && client->process != nullptr)
+            due.push_back (client.get());
+
     // The program's inputs first, then its process callbacks, then what reaches the others' inputs.
-    const auto mixInto = [this] (bool intoTheProgram)
+    const auto mixInto = [&linked] (bool intoTheProgram)
     {
-        for (auto& [source, destination] : connections)
+        for (auto& [source, destination] : linked)
             if (destination->owner->ofTheProgram == intoTheProgram)
                 for (size_t i = 0; i < destination->buffer.size() && i < source->buffer.size(); ++i)
                     destination->buffer[i] += source->buffer[i];
@@ -151,11 +159,17 @@ void FakeJackServer::runCycle (int numFrames)
 
     mixInto (true);
 
-    for (auto& client : clients)
-        if (client->ofTheProgram && _isAlive (*client) && client->active && client->process != nullptr)
-            client->process ((jack_nframes_t) numFrames, client->processArg);
+    for (auto* client : due)
+        client->process ((jack_nframes_t) numFrames, client->processArg);
 
     mixInto (false);
+}
+
+void FakeJackServer::pauseNextCycle()
+{
+    cycleResumed.reset();
+    releasedInsidePausedCycle = false;
+    pauseCycle = true;
 }
 
 float FakeJackServer::lastSampleAt (const std::string& portName) const
@@ -400,6 +414,7 @@ int FakeJackServer::portDisconnect (jack_client_t* handle, jack_port_t* portHand
     if (_use (handle, "portDisconnect") == nullptr || port == nullptr || port->owner != reinterpret_cast<Client*> (handle))
         return -1;
 
+    ++port->releases;
     _disconnect (*port);
     return 0;
 }
@@ -463,6 +478,17 @@ jack_nframes_t FakeJackServer::portLatency (jack_port_t* handle, jack_latency_ca
 void* FakeJackServer::portGetBuffer (jack_port_t* handle, jack_nframes_t)
 {
     auto* port = reinterpret_cast<Port*> (handle);
+
+    if (pauseCycle.exchange (false))
+    {
+        const auto releasesBefore = port->releases.load();
+        cyclePaused.signal();
+        cycleResumed.wait (10000);
+
+        if (port->releases.load() != releasesBefore)
+            releasedInsidePausedCycle = true;
+    }
+
     return port->buffer.data();
 }
 

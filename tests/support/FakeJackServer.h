@@ -21,7 +21,9 @@
     open (libjack would free that one behind its owner's back).
 
     Use from the test's message thread only; clientClose may come from another thread while the
-    message thread waits for it. */
+    message thread waits for it, and one cycle at a time may run on another thread: once it has
+    entered the program's process callback it reads only what it took at its start and the ports'
+    buffers, so the test may end the server meanwhile (but not add clients or ports). */
 class FakeJackServer : public JackApi
 {
 public:
@@ -49,6 +51,15 @@ public:
     /** Every sample that reached another program's input port, or that another program's output
         port played, in the last cycle. */
     std::vector<float> lastBlockAt (const std::string& portName) const;
+
+    /** The next cycle stops inside the program's process callback, at its first request of a
+        port's buffer, until resumeCycle() (10 s at most); cyclePaused is signalled once it has. */
+    void pauseNextCycle();
+    void resumeCycle() { cycleResumed.signal(); }
+    juce::WaitableEvent cyclePaused;
+    /** Whether the port whose buffer the paused cycle asked for was released (disconnected by the
+        program) while the cycle stood inside the program's process callback. */
+    bool portReleasedInsidePausedCycle() const noexcept { return releasedInsidePausedCycle.load(); }
 
     /** While set, every close waits (up to 10 s) for releaseCloses() before it does anything, as
         libjack's close does for good when it finds its own lock left taken by a thread it cancelled. */
@@ -120,6 +131,8 @@ private:
         std::vector<float> buffer;
         float level = 0.0f;
         bool registered = true;
+        /** Counted up by each disconnection the program asks for. */
+        std::atomic<int> releases { 0 };
     };
 
     struct Client
@@ -167,6 +180,8 @@ private:
     std::vector<std::unique_ptr<Port>> ports;
     std::set<Connection> connections, reportedConnections;
     std::vector<std::function<void()>> pending;
+    std::atomic<bool> pauseCycle { false }, releasedInsidePausedCycle { false };
+    juce::WaitableEvent cycleResumed;
     bool running = true;
     jack_nframes_t sampleRate = 48000, bufferSize = 64;
     int generation = 0;

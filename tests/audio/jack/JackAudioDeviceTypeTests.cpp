@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -386,6 +388,45 @@ TEST_F (JackAudioDeviceTypeTest, StopReturnsOnlyOnceACycleInsideTheCallbackHasEn
     stopper.join();
     EXPECT_FALSE (blocking.stopReturnedInside.load());
     EXPECT_EQ (blocking.numStops, 1);
+}
+
+// A cycle that enters a device as it closes (here once the callback has heard of the stop, before
+// the device has left the process callback): the device's ports are released only once the cycle
+// has left it, so no other device takes them while it still plays into them.
+TEST_F (JackAudioDeviceTypeTest, AClosingDeviceReleasesItsPortsOnlyOnceACycleInsideItHasLeft)
+{
+    struct CycleAtTheStop : RecordingCallback
+    {
+        explicit CycleAtTheStop (FakeJackServer& s) : server (s) {}
+
+        void audioDeviceStopped() override
+        {
+            RecordingCallback::audioDeviceStopped();
+            server.pauseNextCycle();
+            cycle = std::thread ([this] { server.runCycle(); });
+            cyclePaused = server.cyclePaused.wait (5000);
+            resumer = std::thread ([this]
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (50));
+                server.resumeCycle();
+            });
+        }
+
+        FakeJackServer& server;
+        std::thread cycle, resumer;
+        bool cyclePaused = false;
+    } cycleAtTheStop (server);
+
+    std::unique_ptr<juce::AudioIODevice> meter (type->createDevice (meterName, {}));
+    ASSERT_EQ (meter->open (0, 3, 48000, 64), juce::String());
+    meter->start (&cycleAtTheStop);
+    meter->close();
+
+    cycleAtTheStop.resumer.join();
+    cycleAtTheStop.cycle.join();
+    EXPECT_TRUE (cycleAtTheStop.cyclePaused) << "no cycle entered the closing device";
+    EXPECT_FALSE (server.portReleasedInsidePausedCycle());
+    EXPECT_TRUE (server.getPortsOfTheProgram (true).empty());
 }
 
 TEST_F (JackAudioDeviceTypeTest, ConnectionAndSampleRateChangesRestartTheCallbackWhichPlaysOn)
