@@ -217,15 +217,17 @@ void JackAudioDevice::close()
 
 void JackAudioDevice::_release()
 {
-    // Once detached, the port sets are the message thread's alone. A client whose server has gone
-    // took the ports with it.
-    if (auto* c = _client())
+    // Once detached, the port sets are the message thread's alone. The device is detached also
+    // from a client whose server has gone, if the session has not yet handled the end: a cycle
+    // under way then may still come into the device. That client took the ports with it.
+    if (auto* c = session->getJoinedClient (*this))
     {
         c->detach (*this);
 
-        for (auto* set : { &inputs, &outputs })
-            for (auto* port : set->ports)
-                c->releasePort (port);
+        if (_client() != nullptr)
+            for (auto* set : { &inputs, &outputs })
+                for (auto* port : set->ports)
+                    c->releasePort (port);
     }
 
     session->leave (*this);
@@ -266,8 +268,9 @@ juce::AudioIODeviceCallback* JackAudioDevice::_swapCallback (juce::AudioIODevice
 {
     auto* previous = callback.exchange (nullptr);
 
-    // Detached from a client whose server has gone, the device is not processed any more.
-    if (auto* c = _client())
+    // Once the session has detached the device from a client whose server has gone, no cycle can
+    // be inside the device any more; until then one may, as on a live server.
+    if (auto* c = session->getJoinedClient (*this))
         c->waitForCycleToEnd();
 
     // Set while no callback is attached: no cycle finds a callback with another one's block size.

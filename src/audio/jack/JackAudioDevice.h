@@ -26,7 +26,8 @@
     (a longer cycle is handed over in parts), so that JUCE's device manager, which grows its
     buffers inside the callback to the largest block it is handed, grows them no further than
     that. When the server goes away, the device is neither open nor playing at once, and
-    its callback hears that it stopped on the message thread.
+    its callback hears that it stopped on the message thread; a stop or close before the session
+    has handled the end still waits for a cycle under way to leave the device.
 
     Threads: everything runs on the message thread or a thread holding the message-manager lock,
     except jackProcess, which runs on the server's real-time thread, allocates nothing and takes

@@ -107,7 +107,12 @@ void JackServerSession::leave (DeviceOwner& owner)
 
 bool JackServerSession::serves (const DeviceOwner& owner) const
 {
-    return hasServer() && std::find (owners.begin(), owners.end(), &owner) != owners.end();
+    return hasServer() && getJoinedClient (owner) != nullptr;
+}
+
+JackClient* JackServerSession::getJoinedClient (const DeviceOwner& owner) const
+{
+    return std::find (owners.begin(), owners.end(), &owner) != owners.end() ? client.get() : nullptr;
 }
 
 //==============================================================================

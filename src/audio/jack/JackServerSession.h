@@ -90,6 +90,10 @@ public:
     /** Whether `owner` has joined the client that is open now, and the server has not been seen
         to end. */
     bool serves (const DeviceOwner& owner) const;
+    /** The client `owner` has joined, until the session closes it: also once its server has been
+        seen to end, when a cycle may still be inside the owner (the session detaches every device
+        before the close). Null once the owner has left, or the session has handled the end. */
+    JackClient* getJoinedClient (const DeviceOwner& owner) const;
 
     /** Whether the program's client is open and its server has not been seen to end. */
     bool hasServer() const noexcept { return client != nullptr && ! client->hasLostServer(); }

@@ -429,6 +429,35 @@ TEST_F (JackAudioDeviceTypeTest, AClosingDeviceReleasesItsPortsOnlyOnceACycleIns
     EXPECT_TRUE (server.getPortsOfTheProgram (true).empty());
 }
 
+// libjack reports the server's end while a cycle is inside the device, and the device is closed and
+// deleted before the message thread has handled the report: the close waits for the cycle to leave
+// the device all the same, and takes it off the client's process callback.
+TEST_F (JackAudioDeviceTypeTest, ADeviceClosedBeforeTheServersEndIsHandledWaitsForACycleInsideIt)
+{
+    ASSERT_NE (playSource(), nullptr);
+    server.pauseNextCycle();
+    std::thread cycle ([this] { server.runCycle(); });
+    ASSERT_TRUE (server.cyclePaused.wait (5000));
+
+    server.stop();
+    std::atomic<bool> resumed { false };
+    std::thread resumer ([&]
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        resumed = true;
+        server.resumeCycle();
+    });
+
+    manager.closeAudioDevice();
+    EXPECT_TRUE (resumed.load()) << "the device was deleted while a cycle was inside it";
+    resumer.join();
+    cycle.join();
+
+    settle();
+    EXPECT_TRUE (server.getOpenClientsOfTheProgram().empty());
+    manager.removeAudioCallback (&callback);
+}
+
 TEST_F (JackAudioDeviceTypeTest, ConnectionAndSampleRateChangesRestartTheCallbackWhichPlaysOn)
 {
     ASSERT_EQ (open ({}, meterName, 0, 6), juce::String());
