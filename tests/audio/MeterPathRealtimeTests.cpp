@@ -1,7 +1,9 @@
 // The audio callbacks of the meter path allocate nothing and take no lock but the handler's
-// ringLock. This binary replaces the global allocation functions and pthread_mutex_lock /
-// pthread_mutex_trylock to see what two audio threads do while counting is armed; it is built
-// without sanitizers, which replace the same functions.
+// ringLock. This binary replaces the global allocation functions, the C library's (malloc, calloc,
+// realloc, free and the aligned ones: JUCE's HeapBlock, and so its AudioBuffer, allocates through
+// them) and pthread_mutex_lock / pthread_mutex_trylock to see what two audio threads do while
+// counting is armed, and what a JACK server's cycle does through both devices as the server's
+// period changes; it is built without sanitizers, which replace the same functions.
 //
 // How the lock check knows: every juce::CriticalSection (ScopedLock), std::mutex and
 // juce::WaitableEvent on Linux goes through pthread_mutex_lock or pthread_mutex_trylock, and the
@@ -10,17 +12,30 @@
 
 #include "ChannelIdentitySignal.h"
 #include "MeterTestRig.h"
+#include "jack/JackMeterRig.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <new>
 #include <pthread.h>
+#include <set>
 #include <thread>
+
+// glibc's own allocator, which the replacements below hand on to.
+extern "C"
+{
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
+void* __libc_memalign (std::size_t, std::size_t);
+void __libc_free (void*);
+}
 
 namespace
 {
@@ -57,16 +72,20 @@ void* allocate (std::size_t size) noexcept
     if (isCounting())
         ++g_allocations;
 
-    return std::malloc (size == 0 ? 1 : size);
+    return __libc_malloc (size == 0 ? 1 : size);
 }
 
-void* allocateAligned (std::size_t size, std::align_val_t alignment) noexcept
+void* allocateAligned (std::size_t size, std::size_t alignment) noexcept
 {
     if (isCounting())
         ++g_allocations;
 
-    void* p = nullptr;
-    return posix_memalign (&p, juce::jmax (sizeof (void*), (std::size_t) alignment), size == 0 ? 1 : size) == 0 ? p : nullptr;
+    return __libc_memalign (juce::jmax (sizeof (void*), alignment), size == 0 ? 1 : size);
+}
+
+void* allocateAligned (std::size_t size, std::align_val_t alignment) noexcept
+{
+    return allocateAligned (size, (std::size_t) alignment);
 }
 
 void release (void* p) noexcept
@@ -74,7 +93,7 @@ void release (void* p) noexcept
     if (p != nullptr && isCounting())
         ++g_deallocations;
 
-    std::free (p);
+    __libc_free (p);
 }
 
 void* allocateOrThrow (void* p)
@@ -122,6 +141,38 @@ void operator delete (void* p, std::size_t, std::align_val_t) noexcept       { r
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept     { release (p); }
 void operator delete (void* p, const std::nothrow_t&) noexcept               { release (p); }
 void operator delete[] (void* p, const std::nothrow_t&) noexcept             { release (p); }
+
+extern "C" void* malloc (std::size_t size)                                  { return allocate (size); }
+extern "C" void free (void* p)                                               { release (p); }
+extern "C" void* memalign (std::size_t alignment, std::size_t size)          { return allocateAligned (size, alignment); }
+extern "C" void* aligned_alloc (std::size_t alignment, std::size_t size)     { return allocateAligned (size, alignment); }
+
+extern "C" void* calloc (std::size_t count, std::size_t size)
+{
+    if (isCounting())
+        ++g_allocations;
+
+    return __libc_calloc (count, size);
+}
+
+extern "C" void* realloc (void* p, std::size_t size)
+{
+    if (isCounting())
+        ++g_allocations;
+
+    return __libc_realloc (p, size);
+}
+
+extern "C" int posix_memalign (void** result, std::size_t alignment, std::size_t size)
+{
+    auto* p = allocateAligned (size, alignment);
+
+    if (p == nullptr)
+        return ENOMEM;
+
+    *result = p;
+    return 0;
+}
 
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
@@ -247,4 +298,91 @@ TEST_P (MeterPathRealtime, AudioCallbacksAllocateNothingAndTakeOnlyTheRingLock)
 
 INSTANTIATE_TEST_SUITE_P (MeterPathRealtimeChannels, MeterPathRealtime, ::testing::Values (2, 6),
     [] (const ::testing::TestParamInfo<int>& param) { return std::to_string (param.param) + "Channels"; });
+
+//==============================================================================
+/** Counts only inside the program's process callback, not in the fake server's own work around it. */
+class CountingJackServer : public FakeJackServer
+{
+public:
+    int setProcessCallback (jack_client_t* client, JackProcessCallback callback, void* arg) override
+    {
+        process = callback;
+        processArg = arg;
+        return FakeJackServer::setProcessCallback (client, &_countedProcess, this);
+    }
+
+private:
+    static int _countedProcess (jack_nframes_t numFrames, void* arg)
+    {
+        auto& server = *static_cast<CountingJackServer*> (arg);
+        t_isAudioThread = true;
+        const auto result = server.process (numFrames, server.processArg);
+        t_isAudioThread = false;
+        return result;
+    }
+
+    JackProcessCallback process = nullptr;
+    void* processArg = nullptr;
+};
+
+// The input and the meter on a JACK server whose period changes while routing, to longer cycles
+// and to shorter ones: the cycles through both devices and JUCE's device managers allocate
+// nothing, and lock only ringLock and each manager's own callback lock (JUCE takes it around every
+// callback), as before the change.
+TEST (MeterPathRealtimeOnJack, PeriodChangesWhileRoutingAllocateNothingAndTakeNoOtherLock)
+{
+    CountingJackServer server;
+    JackMeterRig jack (server);
+    ASSERT_TRUE (jack.startRouting());
+    auto& handler = jack.rig.handler();
+
+    // The first cycle sizes the managers' buffers for the period their callbacks started with.
+    server.runCycle (64);
+
+    for (auto& slot : g_lockedMutexes)
+        slot = nullptr;
+
+    g_allocations = 0;
+    g_deallocations = 0;
+    g_locks = 0;
+    g_armed = true;
+
+    const auto source = JackMeterRig::sourceName.toStdString() + ":out_";
+    const auto meter = MeterTestRig::meterName.toStdString() + ":in_";
+
+    for (const int period : { 256, 32, 1024, 100, 64 })
+    {
+        SCOPED_TRACE ("period " + std::to_string (period));
+        server.setBufferSize ((jack_nframes_t) period);
+        jack.settle();
+
+        for (int cycle = 0; cycle < 8; ++cycle)
+            server.runCycle (period);
+
+        EXPECT_EQ (handler.deviceState.load(), DeviceState::Routing);
+        EXPECT_EQ (server.lastBlockAt (meter + "1"), server.lastBlockAt (source + "1")) << "the audio did not go through";
+        EXPECT_EQ (server.lastBlockAt (meter + "2"), server.lastBlockAt (source + "2"));
+    }
+
+    g_armed = false;
+
+    EXPECT_EQ (g_allocations.load(), 0);
+    EXPECT_EQ (g_deallocations.load(), 0);
+
+    const std::set<void*> allowed { &handler.ringLock, &jack.rig.processor->inputDeviceManager.getAudioCallbackLock(),
+                                    &handler.outputDeviceManager.getAudioCallbackLock() };
+    std::set<void*> locked;
+
+    for (auto& slot : g_lockedMutexes)
+        if (auto* mutex = slot.load())
+            locked.insert (mutex);
+
+    EXPECT_EQ (locked.count (&handler.ringLock), 1u);
+
+    for (auto* mutex : locked)
+        EXPECT_EQ (allowed.count (mutex), 1u) << "a lock other than ringLock and the managers' callback locks";
+
+    for (auto& violation : server.violations)
+        ADD_FAILURE() << violation;
+}
 } // namespace

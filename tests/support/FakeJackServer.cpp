@@ -90,24 +90,15 @@ void FakeJackServer::_tellLoss (Client& client)
         client.plainShutdown (client.plainShutdownArg);
 }
 
-void FakeJackServer::setFormat (jack_nframes_t newSampleRate, jack_nframes_t newBufferSize)
+void FakeJackServer::setSampleRate (jack_nframes_t newSampleRate)
 {
     sampleRate = newSampleRate;
-    bufferSize = newBufferSize;
 
     pending.push_back ([this]
     {
         for (auto& client : clients)
-        {
-            if (! client->ofTheProgram || ! _isAlive (*client) || ! client->active)
-                continue;
-
-            if (client->sampleRate != nullptr)
+            if (client->ofTheProgram && _isAlive (*client) && client->active && client->sampleRate != nullptr)
                 client->sampleRate (sampleRate, client->sampleRateArg);
-
-            if (client->bufferSize != nullptr)
-                client->bufferSize (bufferSize, client->bufferSizeArg);
-        }
     });
 }
 
@@ -145,13 +136,22 @@ void FakeJackServer::runCycle (int numFrames)
             port->buffer.assign ((size_t) numFrames, 0.0f);
 
         if ((port->flags & JackPortIsOutput) != 0 && ! port->owner->ofTheProgram)
-            std::fill (port->buffer.begin(), port->buffer.end(), port->level);
+            for (size_t i = 0; i < port->buffer.size(); ++i)
+                port->buffer[i] = port->level + (float) i / 65536.0f;
     }
 
+    // Taken now: the test may end the server while the cycle stands inside the program.
+    const auto linked = connections;
+    std::vector<Client*> due;
+
+    for (auto& client : clients)
+        if (client->ofTheProgram && _isAlive (*client) && client->active && client->process != nullptr)
+            due.push_back (client.get());
+
     // The program's inputs first, then its process callbacks, then what reaches the others' inputs.
-    const auto mixInto = [this] (bool intoTheProgram)
+    const auto mixInto = [&linked] (bool intoTheProgram)
     {
-        for (auto& [source, destination] : connections)
+        for (auto& [source, destination] : linked)
             if (destination->owner->ofTheProgram == intoTheProgram)
                 for (size_t i = 0; i < destination->buffer.size() && i < source->buffer.size(); ++i)
                     destination->buffer[i] += source->buffer[i];
@@ -159,17 +159,29 @@ void FakeJackServer::runCycle (int numFrames)
 
     mixInto (true);
 
-    for (auto& client : clients)
-        if (client->ofTheProgram && _isAlive (*client) && client->active && client->process != nullptr)
-            client->process ((jack_nframes_t) numFrames, client->processArg);
+    for (auto* client : due)
+        client->process ((jack_nframes_t) numFrames, client->processArg);
 
     mixInto (false);
+}
+
+void FakeJackServer::pauseNextCycle()
+{
+    cycleResumed.reset();
+    releasedInsidePausedCycle = false;
+    pauseCycle = true;
 }
 
 float FakeJackServer::lastSampleAt (const std::string& portName) const
 {
     auto* port = _findPort (portName);
     return port != nullptr && ! port->buffer.empty() ? port->buffer[0] : 0.0f;
+}
+
+std::vector<float> FakeJackServer::lastBlockAt (const std::string& portName) const
+{
+    auto* port = _findPort (portName);
+    return port != nullptr ? port->buffer : std::vector<float>();
 }
 
 std::vector<std::string> FakeJackServer::getOpenClientsOfTheProgram() const
@@ -269,7 +281,7 @@ int FakeJackServer::activate (jack_client_t* handle)
 {
     auto* client = _use (handle, "activate");
 
-    if (client == nullptr)
+    if (client == nullptr || activateFails)
         return -1;
 
     client->active = true;
@@ -316,18 +328,6 @@ void FakeJackServer::onShutdown (jack_client_t* handle, JackShutdownCallback cal
         client->plainShutdown = callback;
         client->plainShutdownArg = arg;
     }
-}
-
-int FakeJackServer::setBufferSizeCallback (jack_client_t* handle, JackBufferSizeCallback callback, void* arg)
-{
-    auto* client = _use (handle, "setBufferSizeCallback");
-
-    if (client == nullptr)
-        return -1;
-
-    client->bufferSize = callback;
-    client->bufferSizeArg = arg;
-    return 0;
 }
 
 int FakeJackServer::setSampleRateCallback (jack_client_t* handle, JackSampleRateCallback callback, void* arg)
@@ -414,6 +414,7 @@ int FakeJackServer::portDisconnect (jack_client_t* handle, jack_port_t* portHand
     if (_use (handle, "portDisconnect") == nullptr || port == nullptr || port->owner != reinterpret_cast<Client*> (handle))
         return -1;
 
+    ++port->releases;
     _disconnect (*port);
     return 0;
 }
@@ -477,6 +478,17 @@ jack_nframes_t FakeJackServer::portLatency (jack_port_t* handle, jack_latency_ca
 void* FakeJackServer::portGetBuffer (jack_port_t* handle, jack_nframes_t)
 {
     auto* port = reinterpret_cast<Port*> (handle);
+
+    if (pauseCycle.exchange (false))
+    {
+        const auto releasesBefore = port->releases.load();
+        cyclePaused.signal();
+        cycleResumed.wait (10000);
+
+        if (port->releases.load() != releasesBefore)
+            releasedInsidePausedCycle = true;
+    }
+
     return port->buffer.data();
 }
 

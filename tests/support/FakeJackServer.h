@@ -11,16 +11,19 @@
 #include <vector>
 
 /** A JACK server of the test's own behind the JackApi seam. The test adds other programs' clients
-    with audio ports (in_1..., out_1...; output port i plays 0.125 * (i + 1)), ends and restarts the
-    server and runs process cycles. The program's clients, those opened through the API, hear of the
-    server's changes when the test delivers its notifications, as they would from libjack's thread.
+    with audio ports (in_1..., out_1...; output port i plays 0.125 * (i + 1) at a cycle's first
+    sample, rising by 1/65536 with each sample after it), ends and restarts the server and runs
+    process cycles. The program's clients, those opened through the API, hear of the server's
+    changes when the test delivers its notifications, as they would from libjack's thread.
 
     The fake notes as a violation every call that reaches a client of a dead server other than its
     close, every use of a closed client, and every client opened while one of a dead server is still
     open (libjack would free that one behind its owner's back).
 
     Use from the test's message thread only; clientClose may come from another thread while the
-    message thread waits for it. */
+    message thread waits for it, and one cycle at a time may run on another thread: once it has
+    entered the program's process callback it reads only what it took at its start and the ports'
+    buffers, so the test may end the server meanwhile (but not add clients or ports). */
 class FakeJackServer : public JackApi
 {
 public:
@@ -45,6 +48,18 @@ public:
     void runCycle (int numFrames = 64);
     /** The first sample that reached another program's input port in the last cycle. */
     float lastSampleAt (const std::string& portName) const;
+    /** Every sample that reached another program's input port, or that another program's output
+        port played, in the last cycle. */
+    std::vector<float> lastBlockAt (const std::string& portName) const;
+
+    /** The next cycle stops inside the program's process callback, at its first request of a
+        port's buffer, until resumeCycle() (10 s at most); cyclePaused is signalled once it has. */
+    void pauseNextCycle();
+    void resumeCycle() { cycleResumed.signal(); }
+    juce::WaitableEvent cyclePaused;
+    /** Whether the port whose buffer the paused cycle asked for was released (disconnected by the
+        program) while the cycle stood inside the program's process callback. */
+    bool portReleasedInsidePausedCycle() const noexcept { return releasedInsidePausedCycle.load(); }
 
     /** While set, every close waits (up to 10 s) for releaseCloses() before it does anything, as
         libjack's close does for good when it finds its own lock left taken by a thread it cancelled. */
@@ -67,9 +82,13 @@ public:
         answers EEXIST. */
     bool connectAnswersExist = false;
 
-    /** The server changes its sample rate and period; the program's clients hear of it with the
-        next delivery. */
-    void setFormat (jack_nframes_t sampleRate, jack_nframes_t bufferSize);
+    /** The server changes its sample rate; the program's clients hear of it with the next delivery. */
+    void setSampleRate (jack_nframes_t sampleRate);
+    /** The server changes its period, which its clients read from then on (libjack calls only a
+        buffer-size callback, and the program sets none); the test runs cycles of that length. */
+    void setBufferSize (jack_nframes_t newBufferSize) { bufferSize = newBufferSize; }
+    /** As a server that takes a client but cannot activate it (jack_activate fails). */
+    bool activateFails = false;
     std::vector<std::string> violations;
     /** The names of the program's clients that are open (a dead server's too), and of its ports
         on a live one (all of them, or those connected to anything). */
@@ -91,7 +110,6 @@ public:
     int setPortConnectCallback (jack_client_t* client, JackPortConnectCallback callback, void* arg) override;
     int setClientRegistrationCallback (jack_client_t* client, JackClientRegistrationCallback callback, void* arg) override;
     int setPortRegistrationCallback (jack_client_t* client, JackPortRegistrationCallback callback, void* arg) override;
-    int setBufferSizeCallback (jack_client_t* client, JackBufferSizeCallback callback, void* arg) override;
     int setSampleRateCallback (jack_client_t* client, JackSampleRateCallback callback, void* arg) override;
     jack_port_t* portRegister (jack_client_t* client, const char* shortName, unsigned long flags) override;
     int portDisconnect (jack_client_t* client, jack_port_t* port) override;
@@ -113,6 +131,8 @@ private:
         std::vector<float> buffer;
         float level = 0.0f;
         bool registered = true;
+        /** Counted up by each disconnection the program asks for. */
+        std::atomic<int> releases { 0 };
     };
 
     struct Client
@@ -127,8 +147,6 @@ private:
         void* shutdownArg = nullptr;
         JackShutdownCallback plainShutdown = nullptr;
         void* plainShutdownArg = nullptr;
-        JackBufferSizeCallback bufferSize = nullptr;
-        void* bufferSizeArg = nullptr;
         JackSampleRateCallback sampleRate = nullptr;
         void* sampleRateArg = nullptr;
         JackPortConnectCallback portConnect = nullptr;
@@ -162,6 +180,8 @@ private:
     std::vector<std::unique_ptr<Port>> ports;
     std::set<Connection> connections, reportedConnections;
     std::vector<std::function<void()>> pending;
+    std::atomic<bool> pauseCycle { false }, releasedInsidePausedCycle { false };
+    juce::WaitableEvent cycleResumed;
     bool running = true;
     jack_nframes_t sampleRate = 48000, bufferSize = 64;
     int generation = 0;

@@ -77,11 +77,6 @@ public:
         return jack_set_port_registration_callback (client, callback, arg);
     }
 
-    int setBufferSizeCallback (jack_client_t* client, JackBufferSizeCallback callback, void* arg) override
-    {
-        return jack_set_buffer_size_callback (client, callback, arg);
-    }
-
     int setSampleRateCallback (jack_client_t* client, JackSampleRateCallback callback, void* arg) override
     {
         return jack_set_sample_rate_callback (client, callback, arg);

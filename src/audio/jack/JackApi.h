@@ -36,7 +36,6 @@ public:
     virtual int setPortConnectCallback (jack_client_t* client, JackPortConnectCallback callback, void* arg) = 0;
     virtual int setClientRegistrationCallback (jack_client_t* client, JackClientRegistrationCallback callback, void* arg) = 0;
     virtual int setPortRegistrationCallback (jack_client_t* client, JackPortRegistrationCallback callback, void* arg) = 0;
-    virtual int setBufferSizeCallback (jack_client_t* client, JackBufferSizeCallback callback, void* arg) = 0;
     virtual int setSampleRateCallback (jack_client_t* client, JackSampleRateCallback callback, void* arg) = 0;
 
     /** Registers an audio port of the client; flags as jack_port_register's. */

@@ -154,7 +154,6 @@ juce::String JackAudioDevice::open (const juce::BigInteger& inputChannels, const
 
     deviceIsOpen = true;
     startedSampleRate = getCurrentSampleRate();
-    startedBufferSize = getCurrentBufferSizeSamples();
     _updateActivePorts (false);
     return {};
 }
@@ -218,15 +217,17 @@ void JackAudioDevice::close()
 
 void JackAudioDevice::_release()
 {
-    // Once detached, the port sets are the message thread's alone. A client whose server has gone
-    // took the ports with it.
-    if (auto* c = _client())
+    // Once detached, the port sets are the message thread's alone. The device is detached also
+    // from a client whose server has gone, if the session has not yet handled the end: a cycle
+    // under way then may still come into the device. That client took the ports with it.
+    if (auto* c = session->getJoinedClient (*this))
     {
         c->detach (*this);
 
-        for (auto* set : { &inputs, &outputs })
-            for (auto* port : set->ports)
-                c->releasePort (port);
+        if (_client() != nullptr)
+            for (auto* set : { &inputs, &outputs })
+                for (auto* port : set->ports)
+                    c->releasePort (port);
     }
 
     session->leave (*this);
@@ -256,7 +257,6 @@ void JackAudioDevice::start (juce::AudioIODeviceCallback* newCallback)
     if (newCallback != nullptr)
     {
         startedSampleRate = getCurrentSampleRate();
-        startedBufferSize = getCurrentBufferSizeSamples();
         newCallback->audioDeviceAboutToStart (this);
     }
 
@@ -266,11 +266,19 @@ void JackAudioDevice::start (juce::AudioIODeviceCallback* newCallback)
 
 juce::AudioIODeviceCallback* JackAudioDevice::_swapCallback (juce::AudioIODeviceCallback* newCallback)
 {
-    auto* previous = callback.exchange (newCallback);
+    auto* previous = callback.exchange (nullptr);
 
-    // Detached from a client whose server has gone, the device is not processed any more.
-    if (auto* c = _client())
+    // Once the session has detached the device from a client whose server has gone, no cycle can
+    // be inside the device any more; until then one may, as on a live server.
+    if (auto* c = session->getJoinedClient (*this))
         c->waitForCycleToEnd();
+
+    // Set while no callback is attached: no cycle finds a callback with another one's block size.
+    if (newCallback != nullptr)
+    {
+        callbackBlockSize = (jack_nframes_t) juce::jmax (1, getCurrentBufferSizeSamples());
+        callback = newCallback;
+    }
 
     return previous;
 }
@@ -316,11 +324,13 @@ void JackAudioDevice::jackPortConnectionsChanged()
     _updateActivePorts (true);
 }
 
-void JackAudioDevice::jackFormatChanged()
+void JackAudioDevice::jackSampleRateChanged()
 {
-    if (! isOpen() || (getCurrentSampleRate() == startedSampleRate && getCurrentBufferSizeSamples() == startedBufferSize))
+    if (! isOpen() || getCurrentSampleRate() == startedSampleRate)
         return;
 
+    // Noted also while no callback is attached, so that each new rate is reported once.
+    startedSampleRate = getCurrentSampleRate();
     _restartCallback();
 
     if (notifyChannelsChanged != nullptr)
@@ -400,10 +410,25 @@ void JackAudioDevice::jackProcess (jack_nframes_t numFrames)
         }
     }
 
-    // With no active channel the callback is not called, as with JUCE's own JACK device.
-    if (target != nullptr && numActiveInputs + numActiveOutputs > 0)
+    // With no active channel the callback is not called, as with JUCE's own JACK device. A cycle
+    // longer than the period the callback started with (the server's period has grown since) is
+    // handed over in parts of at most that period, each part's buffers following the one before.
+    if (target == nullptr || numActiveInputs + numActiveOutputs == 0)
+        return;
+
+    const auto blockSize = callbackBlockSize.load();
+
+    for (jack_nframes_t done = 0; done < numFrames;)
     {
+        const auto part = std::min (blockSize, numFrames - done);
         target->audioDeviceIOCallbackWithContext (inputs.buffers.data(), numActiveInputs, outputs.buffers.data(),
-                                                  numActiveOutputs, (int) numFrames, {});
+                                                  numActiveOutputs, (int) part, {});
+        done += part;
+
+        for (int i = 0; i < numActiveInputs; ++i)
+            inputs.buffers[(size_t) i] += part;
+
+        for (int i = 0; i < numActiveOutputs; ++i)
+            outputs.buffers[(size_t) i] += part;
     }
 }

@@ -20,24 +20,29 @@
     say, counts as connected); closing disconnects them and gives them back to the client. A channel is active while its port is
     connected to anything: from the moment the program's own connection is made, or from when the
     server reports a connection (some servers report the program's own connections a moment
-    later). When the active channels, the server's sample rate or its period change, the device
-    restarts its callback with them and reports the change to its type. When the server goes
-    away, the device is neither open nor playing at once, and its callback hears that it stopped
-    on the message thread.
+    later). When the active channels or the server's sample rate change, the device restarts its
+    callback with them and reports the change to its type. A change of the server's period is
+    neither: the callback is handed no more samples at once than the period it was started with
+    (a longer cycle is handed over in parts), so that JUCE's device manager, which grows its
+    buffers inside the callback to the largest block it is handed, grows them no further than
+    that. When the server goes away, the device is neither open nor playing at once, and
+    its callback hears that it stopped on the message thread; a stop or close before the session
+    has handled the end still waits for a cycle under way to leave the device.
 
     Threads: everything runs on the message thread or a thread holding the message-manager lock,
     except jackProcess, which runs on the server's real-time thread, allocates nothing and takes
     no lock. From open to close the device is attached to the client's process callback, so its
     output ports play silence whenever no callback of the device's plays into them. The message
     thread changes the ports and active channels only while the process callback cannot be inside
-    the device, and after attaching a callback waits until a cycle under way has ended. */
+    the device, and a callback is swapped for another by way of none: the one before is detached,
+    a cycle under way has ended, and only then is the next attached. */
 class JackAudioDevice : public juce::AudioIODevice,
                         private JackServerSession::DeviceOwner,
                         private JackClient::Processor
 {
 public:
     /** @param channelsChanged called on the message thread when the active channels or the
-                               server's format change */
+                               server's sample rate change */
     JackAudioDevice (std::shared_ptr<JackServerSession> session, const juce::String& inputClientName,
                      const juce::String& outputClientName, std::function<void()> channelsChanged);
     ~JackAudioDevice() override;
@@ -81,7 +86,8 @@ private:
         std::vector<bool> connectionPending;
         /** Published to the process callback; changed only while it cannot be inside the device. */
         std::unique_ptr<std::atomic<bool>[]> active;
-        /** The process callback's list of the active ports' buffers. */
+        /** The process callback's list of the active ports' buffers, moved on through the cycle
+            as it is handed over in parts. */
         std::vector<float*> buffers;
 
         void make (size_t numPorts);
@@ -92,7 +98,7 @@ private:
 
     void jackServerLost() override;
     void jackPortConnectionsChanged() override;
-    void jackFormatChanged() override;
+    void jackSampleRateChanged() override;
     void jackProcess (jack_nframes_t numFrames) override;
 
     /** The client while the session serves the device: null once its server has gone. */
@@ -102,7 +108,7 @@ private:
     void _updateActivePorts (bool notify);
     void _restartCallback();
     /** Attaches a callback for the process callback and returns the one before, once the process
-        callback can no longer be inside that one. */
+        callback can no longer be inside that one; the new one is attached after that. */
     juce::AudioIODeviceCallback* _swapCallback (juce::AudioIODeviceCallback* newCallback);
     void _release();
     int _latencyOf (const PortSet& set, jack_latency_callback_mode_t mode);
@@ -114,15 +120,17 @@ private:
 
     PortSet inputs, outputs;
     juce::BigInteger activeInputs, activeOutputs;
-    /** The server's format as the callback last heard of it. */
+    /** The server's rate as the callback last heard of it. Message thread. */
     double startedSampleRate = 0.0;
-    int startedBufferSize = 0;
     int xrunsAtOpen = 0;
     bool deviceIsOpen = false;
     bool lostServer = false;
     juce::String lastError;
 
     std::atomic<juce::AudioIODeviceCallback*> callback { nullptr };
+    /** The most samples the callback is handed at once: the server's period when it started.
+        Written on the message thread while no callback is attached, read by the process callback. */
+    std::atomic<jack_nframes_t> callbackBlockSize { 1 };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (JackAudioDevice)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JackAudioDevice)

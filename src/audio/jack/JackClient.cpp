@@ -42,13 +42,11 @@ std::unique_ptr<JackClient> JackClient::open (JackApi& api, const juce::String& 
     api.setClientRegistrationCallback (handle, _clientRegistered, arg);
     api.setPortRegistrationCallback (handle, _portRegistered, arg);
     api.setPortConnectCallback (handle, _portConnected, arg);
-    api.setBufferSizeCallback (handle, _bufferSizeChanged, arg);
     api.setSampleRateCallback (handle, _sampleRateChanged, arg);
 
-    // Only an active client is told of the server's changes. One that cannot be activated is
-    // left open rather than closed here: its close is the session's, bounded, and the session
-    // sees that it lists nothing.
-    api.activate (handle);
+    // Only an active client is given cycles and told of the server's changes. One that cannot be
+    // activated is left open rather than closed here: its close is the session's, bounded.
+    client->active = api.activate (handle) == 0;
     return client;
 }
 
@@ -222,16 +220,11 @@ void JackClient::_portConnected (jack_port_id_t, jack_port_id_t, int, void* arg)
     client._note (client.connectionsChanged);
 }
 
-int JackClient::_bufferSizeChanged (jack_nframes_t, void* arg)
+int JackClient::_sampleRateChanged (jack_nframes_t, void* arg)
 {
     auto& client = *static_cast<JackClient*> (arg);
-    client._note (client.formatChanged);
+    client._note (client.sampleRateChanged);
     return 0;
-}
-
-int JackClient::_sampleRateChanged (jack_nframes_t numFrames, void* arg)
-{
-    return _bufferSizeChanged (numFrames, arg);
 }
 
 int JackClient::_xrun (void* arg)

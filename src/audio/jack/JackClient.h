@@ -16,7 +16,8 @@
 
     libjack calls the callbacks here on threads of its own. The notification callbacks only note what
     happened and call `notify` (which wakes the message thread); the process callback calls the
-    attached devices and nothing else.
+    attached devices and nothing else. A change of the server's period is not listened for: the
+    devices take a cycle of any length.
 
     Threads: everything but the callbacks runs on the message thread (or a thread that holds the
     message-manager lock). The process callback runs on the server's real-time thread, allocates
@@ -41,6 +42,9 @@ public:
         libjack's threads whenever something is noted. */
     static std::unique_ptr<JackClient> open (JackApi& api, const juce::String& name, std::function<void()> notify);
 
+    /** Whether the server activated the client: one it did not is open, but never runs a cycle
+        nor hears of a change. */
+    bool isActive() const noexcept { return active; }
     jack_client_t* getHandle() const noexcept { return handle; }
     /** The name the server gave the client. */
     const juce::String& getName() const noexcept { return name; }
@@ -64,7 +68,7 @@ public:
     /** What libjack's threads noted; each flag is taken (cleared) by the message thread. */
     bool takeClientsChanged() noexcept { return clientsChanged.exchange (false); }
     bool takeConnectionsChanged() noexcept { return connectionsChanged.exchange (false); }
-    bool takeFormatChanged() noexcept { return formatChanged.exchange (false); }
+    bool takeSampleRateChanged() noexcept { return sampleRateChanged.exchange (false); }
     bool hasLostServer() const noexcept { return lost.load(); }
     int getXRunCount() const noexcept { return xruns.load (std::memory_order_relaxed); }
 
@@ -85,7 +89,6 @@ private:
     static void _clientRegistered (const char*, int, void* arg);
     static void _portRegistered (jack_port_id_t, int, void* arg);
     static void _portConnected (jack_port_id_t, jack_port_id_t, int, void* arg);
-    static int _bufferSizeChanged (jack_nframes_t, void* arg);
     static int _sampleRateChanged (jack_nframes_t, void* arg);
     static int _xrun (void* arg);
     void _note (std::atomic<bool>& flag);
@@ -94,6 +97,7 @@ private:
     jack_client_t* const handle;
     const std::function<void()> notify;
     juce::String name;
+    bool active = false;
     struct OwnPort
     {
         jack_port_t* port;
@@ -112,7 +116,7 @@ private:
     std::atomic<uint32_t> cycleCount { 0 };
 
     /** Set on libjack's threads. */
-    std::atomic<bool> lost { false }, clientsChanged { false }, connectionsChanged { false }, formatChanged { false };
+    std::atomic<bool> lost { false }, clientsChanged { false }, connectionsChanged { false }, sampleRateChanged { false };
     std::atomic<int> xruns { 0 };
     /** The kernel's id of the thread that reported the server's end; 0 until one has. */
     std::atomic<pid_t> lossReporter { 0 };

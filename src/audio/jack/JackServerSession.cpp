@@ -107,7 +107,12 @@ void JackServerSession::leave (DeviceOwner& owner)
 
 bool JackServerSession::serves (const DeviceOwner& owner) const
 {
-    return hasServer() && std::find (owners.begin(), owners.end(), &owner) != owners.end();
+    return hasServer() && getJoinedClient (owner) != nullptr;
+}
+
+JackClient* JackServerSession::getJoinedClient (const DeviceOwner& owner) const
+{
+    return std::find (owners.begin(), owners.end(), &owner) != owners.end() ? client.get() : nullptr;
 }
 
 //==============================================================================
@@ -128,10 +133,10 @@ void JackServerSession::handleAsyncUpdate()
         _tellOwners (toTell, [] (DeviceOwner& o) { o.jackPortConnectionsChanged(); });
     }
 
-    if (client != nullptr && client->takeFormatChanged())
+    if (client != nullptr && client->takeSampleRateChanged())
     {
         auto toTell = owners;
-        _tellOwners (toTell, [] (DeviceOwner& o) { o.jackFormatChanged(); });
+        _tellOwners (toTell, [] (DeviceOwner& o) { o.jackSampleRateChanged(); });
     }
 
     if (std::exchange (listenersToBeTold, false))
@@ -163,6 +168,11 @@ void JackServerSession::_openClient()
         return;
 
     client = JackClient::open (api, clientName, [this] { triggerAsyncUpdate(); });
+
+    // A server that takes the client but does not activate it would give its devices no cycle and
+    // no notification: it counts as none, and the next refresh tries again.
+    if (client != nullptr && ! client->isActive())
+        _close (std::move (client));
 }
 
 void JackServerSession::_endLostClient()

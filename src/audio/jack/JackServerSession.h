@@ -20,7 +20,8 @@
     good), empties the lists, and tells the devices on its next update. A loss not yet handled is
     handled at once by whatever needs the client next, so no device can open on a dead client.
     While there is no client, each refresh tries to open one: that is how the server's return is
-    found.
+    found. A client the server takes but does not activate is closed at once, as if no server had
+    answered.
 
     One session on libjack is shared by every JACK device type and device of the application
     (getShared); tests make their own on a JackApi of their own.
@@ -40,8 +41,8 @@ public:
         virtual void jackServerLost() = 0;
         /** The server has reported connections made or broken. */
         virtual void jackPortConnectionsChanged() = 0;
-        /** The server's sample rate or period may have changed. */
-        virtual void jackFormatChanged() = 0;
+        /** The server's sample rate may have changed. */
+        virtual void jackSampleRateChanged() = 0;
     };
 
     struct Listener
@@ -89,6 +90,10 @@ public:
     /** Whether `owner` has joined the client that is open now, and the server has not been seen
         to end. */
     bool serves (const DeviceOwner& owner) const;
+    /** The client `owner` has joined, until the session closes it: also once its server has been
+        seen to end, when a cycle may still be inside the owner (the session detaches every device
+        before the close). Null once the owner has left, or the session has handled the end. */
+    JackClient* getJoinedClient (const DeviceOwner& owner) const;
 
     /** Whether the program's client is open and its server has not been seen to end. */
     bool hasServer() const noexcept { return client != nullptr && ! client->hasLostServer(); }

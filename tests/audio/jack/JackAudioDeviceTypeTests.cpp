@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -153,6 +155,25 @@ TEST_F (JackAudioDeviceTypeTest, ListsTheClientsWithAudioPortsAndLeavesOutItsOwn
     type->removeListener (&counter);
 }
 
+TEST_F (JackAudioDeviceTypeTest, AClientWhoseNameBeginsAnothersKeepsToItsOwnPorts)
+{
+    server.addClient (sourceName.toStdString() + " 2", 1, 1);
+    type->scanForDevices();
+    ASSERT_EQ (listed (type->getDeviceNames (true)), "system, Test Source, Test Source 2");
+
+    std::unique_ptr<juce::AudioIODevice> second (type->createDevice ({}, sourceName + " 2"));
+    ASSERT_NE (second, nullptr);
+    EXPECT_EQ (listed (second->getInputChannelNames()), "out_1");
+
+    // Every channel of the shorter name's client: its two ports, none of the other's.
+    ASSERT_EQ (open (sourceName, {}, 4, 0), juce::String());
+    auto* device = manager.getCurrentAudioDevice();
+    ASSERT_NE (device, nullptr);
+    EXPECT_EQ (listed (device->getInputChannelNames()), "out_1, out_2");
+    EXPECT_EQ (device->getActiveInputChannels().countNumberOfSetBits(), 2);
+    EXPECT_EQ (server.getPortsOfTheProgram (true).size(), 2u);
+}
+
 TEST_F (JackAudioDeviceTypeTest, TheDefaultInputIsTheFirstSourceThatIsNoSinksMonitor)
 {
     EXPECT_EQ (type->getDefaultDeviceIndex (true), 0) << "system";
@@ -233,6 +254,30 @@ TEST_F (JackAudioDeviceTypeTest, ServerLossStopsTheDeviceAndEmptiesTheListUntilT
     server.runCycle();
     EXPECT_EQ (callback.firstInputSamples, (std::vector<float> { 0.125f, 0.25f }));
     manager.removeAudioCallback (&callback);
+}
+
+// A server that takes the program's client but does not activate it would run none of its devices
+// and tell them nothing: it counts as no server, and the next scan tries again.
+TEST_F (JackAudioDeviceTypeTest, AServerThatCannotActivateTheClientCountsAsNoneUntilItCan)
+{
+    server.activateFails = true;
+    const auto otherSession = std::make_shared<JackServerSession> (server, 200);
+    JackAudioDeviceType otherType (otherSession);
+    otherType.scanForDevices();
+
+    EXPECT_FALSE (otherType.isServerRunning());
+    EXPECT_TRUE (otherType.getDeviceNames (true).isEmpty());
+    EXPECT_EQ (server.getOpenClientsOfTheProgram().size(), 1u) << "the client that was not activated is still open";
+
+    server.activateFails = false;
+    otherType.scanForDevices();
+    ASSERT_EQ (listed (otherType.getDeviceNames (true)), "system, Test Source");
+    std::unique_ptr<juce::AudioIODevice> device (otherType.createDevice ({}, sourceName));
+    ASSERT_EQ (device->open (3, 0, 48000, 64), juce::String());
+    device->start (&callback);
+    server.runCycle();
+    EXPECT_EQ (callback.firstInputSamples, (std::vector<float> { 0.125f, 0.25f }));
+    device->close();
 }
 
 TEST_F (JackAudioDeviceTypeTest, ACloseThatNeverReturnsAfterTheServerLossLeavesLibJackAloneForGood)
@@ -345,7 +390,75 @@ TEST_F (JackAudioDeviceTypeTest, StopReturnsOnlyOnceACycleInsideTheCallbackHasEn
     EXPECT_EQ (blocking.numStops, 1);
 }
 
-TEST_F (JackAudioDeviceTypeTest, ConnectionAndFormatChangesRestartTheCallbackWhichPlaysOn)
+// A cycle that enters a device as it closes (here once the callback has heard of the stop, before
+// the device has left the process callback): the device's ports are released only once the cycle
+// has left it, so no other device takes them while it still plays into them.
+TEST_F (JackAudioDeviceTypeTest, AClosingDeviceReleasesItsPortsOnlyOnceACycleInsideItHasLeft)
+{
+    struct CycleAtTheStop : RecordingCallback
+    {
+        explicit CycleAtTheStop (FakeJackServer& s) : server (s) {}
+
+        void audioDeviceStopped() override
+        {
+            RecordingCallback::audioDeviceStopped();
+            server.pauseNextCycle();
+            cycle = std::thread ([this] { server.runCycle(); });
+            cyclePaused = server.cyclePaused.wait (5000);
+            resumer = std::thread ([this]
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (50));
+                server.resumeCycle();
+            });
+        }
+
+        FakeJackServer& server;
+        std::thread cycle, resumer;
+        bool cyclePaused = false;
+    } cycleAtTheStop (server);
+
+    std::unique_ptr<juce::AudioIODevice> meter (type->createDevice (meterName, {}));
+    ASSERT_EQ (meter->open (0, 3, 48000, 64), juce::String());
+    meter->start (&cycleAtTheStop);
+    meter->close();
+
+    cycleAtTheStop.resumer.join();
+    cycleAtTheStop.cycle.join();
+    EXPECT_TRUE (cycleAtTheStop.cyclePaused) << "no cycle entered the closing device";
+    EXPECT_FALSE (server.portReleasedInsidePausedCycle());
+    EXPECT_TRUE (server.getPortsOfTheProgram (true).empty());
+}
+
+// libjack reports the server's end while a cycle is inside the device, and the device is closed and
+// deleted before the message thread has handled the report: the close waits for the cycle to leave
+// the device all the same, and takes it off the client's process callback.
+TEST_F (JackAudioDeviceTypeTest, ADeviceClosedBeforeTheServersEndIsHandledWaitsForACycleInsideIt)
+{
+    ASSERT_NE (playSource(), nullptr);
+    server.pauseNextCycle();
+    std::thread cycle ([this] { server.runCycle(); });
+    ASSERT_TRUE (server.cyclePaused.wait (5000));
+
+    server.stop();
+    std::atomic<bool> resumed { false };
+    std::thread resumer ([&]
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        resumed = true;
+        server.resumeCycle();
+    });
+
+    manager.closeAudioDevice();
+    EXPECT_TRUE (resumed.load()) << "the device was deleted while a cycle was inside it";
+    resumer.join();
+    cycle.join();
+
+    settle();
+    EXPECT_TRUE (server.getOpenClientsOfTheProgram().empty());
+    manager.removeAudioCallback (&callback);
+}
+
+TEST_F (JackAudioDeviceTypeTest, ConnectionAndSampleRateChangesRestartTheCallbackWhichPlaysOn)
 {
     ASSERT_EQ (open ({}, meterName, 0, 6), juce::String());
     manager.addAudioCallback (&callback);
@@ -368,25 +481,86 @@ TEST_F (JackAudioDeviceTypeTest, ConnectionAndFormatChangesRestartTheCallbackWhi
     EXPECT_GT (callback.numStarts, startsBefore);
     EXPECT_EQ (device->getActiveOutputChannels().countNumberOfSetBits(), 0);
 
-    // The server's rate and period change: the callback starts again with them, and the type's
-    // listeners hear of it (the device manager takes the new set-up from there).
+    // The server's rate changes, and nothing else (libjack then calls only the rate's callback):
+    // the callback starts again with it, and the type's listeners hear of it (the device manager
+    // takes the new set-up from there).
     ASSERT_EQ (open ({}, meterName, 0, 6), juce::String());
     device = manager.getCurrentAudioDevice();
     ASSERT_NE (device, nullptr);
     const int startsBeforeFormat = callback.numStarts, changesBefore = changes;
-    server.setFormat (44100, 128);
+    server.setSampleRate (44100);
     settle();
     EXPECT_EQ (callback.numStarts, startsBeforeFormat + 1);
     EXPECT_GT (changes, changesBefore);
     EXPECT_EQ (device->getCurrentSampleRate(), 44100.0);
-    EXPECT_EQ (device->getCurrentBufferSizeSamples(), 128);
+    EXPECT_EQ (manager.getAudioDeviceSetup().sampleRate, 44100.0);
 
     const int blocksBefore = callback.numBlocks;
-    server.runCycle (128);
+    server.runCycle();
     EXPECT_EQ (callback.numBlocks, blocksBefore + 1);
     EXPECT_EQ (callback.lastNumOutputs, 6);
     type->removeListener (&counter);
     manager.removeAudioCallback (&callback);
+}
+
+// A period change is no restart and no change of the device: JUCE's own JACK device does not
+// restart on it either. The callback is handed no more than the period it started with, in parts
+// that follow each other through the cycle.
+TEST_F (JackAudioDeviceTypeTest, APeriodChangeKeepsTheCallbackWhichTakesLongerCyclesInParts)
+{
+    struct PassThrough : RecordingCallback
+    {
+        void audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs,
+                                               int numOutputs, int numSamples, const juce::AudioIODeviceCallbackContext&) override
+        {
+            largestBlock = juce::jmax (largestBlock, numSamples);
+            numSamplesHanded += numSamples;
+
+            for (int c = 0; c < numOutputs; ++c)
+                juce::FloatVectorOperations::copy (outputs[c], inputs[c % numInputs], numSamples);
+        }
+
+        int largestBlock = 0, numSamplesHanded = 0;
+    } passThrough;
+
+    ASSERT_EQ (open (sourceName, meterName, 2, 2), juce::String());
+    auto* device = manager.getCurrentAudioDevice();
+    ASSERT_NE (device, nullptr);
+    manager.addAudioCallback (&passThrough);
+    ASSERT_TRUE (device->isPlaying());
+
+    int changes = 0;
+    struct Counter : juce::AudioIODeviceType::Listener
+    {
+        explicit Counter (int& n) : count (n) {}
+        void audioDeviceListChanged() override { ++count; }
+        int& count;
+    } counter (changes);
+    type->addListener (&counter);
+
+    const auto source = sourceName.toStdString(), meter = meterName.toStdString();
+
+    for (const int period : { 256, 100, 32, 64 })
+    {
+        SCOPED_TRACE ("period " + std::to_string (period));
+        server.setBufferSize ((jack_nframes_t) period);
+        settle();
+        EXPECT_EQ (device->getCurrentBufferSizeSamples(), period);
+        EXPECT_EQ (passThrough.numStarts, 1);
+        EXPECT_EQ (passThrough.numStops, 0);
+        EXPECT_EQ (changes, 0);
+        EXPECT_TRUE (device->isPlaying());
+
+        passThrough.largestBlock = passThrough.numSamplesHanded = 0;
+        server.runCycle (period);
+        EXPECT_EQ (passThrough.numSamplesHanded, period);
+        EXPECT_LE (passThrough.largestBlock, 64) << "more than the period the callback started with";
+        EXPECT_EQ (server.lastBlockAt (meter + ":in_1"), server.lastBlockAt (source + ":out_1"));
+        EXPECT_EQ (server.lastBlockAt (meter + ":in_2"), server.lastBlockAt (source + ":out_2"));
+    }
+
+    type->removeListener (&counter);
+    manager.removeAudioCallback (&passThrough);
 }
 
 TEST_F (JackAudioDeviceTypeTest, AnInputWhoseClientLeavesIsClosed)
