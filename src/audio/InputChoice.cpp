@@ -193,6 +193,14 @@ void InputChoice::timerCallback()
     if (manager.getCurrentAudioDevice() != nullptr || (setup == nullptr && ! jackDefaultsAwaited))
         return;
 
+    // Listed, but its opening failed: a JACK client's ports are listed from their registration,
+    // but can be connected only once it is active, which no list change tells.
+    if (setup != nullptr && _isListed())
+    {
+        triggerAsyncUpdate();
+        return;
+    }
+
     auto* type = setup != nullptr ? _typeNamed (setup->getStringAttribute ("deviceType")) : nullptr;
 
     for (auto* t : manager.getAvailableDeviceTypes())

@@ -84,7 +84,8 @@ private:
         it names; the first call opens the defaults unless a set-up was chosen before. */
     void handleAsyncUpdate() override;
     /** While the input waits for a JACK server that has gone, looks for it: a scan finds its
-        return, and the list change that follows opens the input. */
+        return, and the list change that follows opens the input. While the chosen input is
+        listed but did not open, tries again. */
     void timerCallback() override;
 
     void _open();

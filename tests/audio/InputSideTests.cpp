@@ -848,8 +848,12 @@ TEST_P (InputSideSourceReturn, TheInputWaitsForItsSourceAndComesBackWithTheUsers
     EXPECT_EQ (counter.starts.load(), startsWhileAway) << "an input opened while the source was away";
     EXPECT_EQ (numCardOpens(), 0);
 
-    server.addClient (jackSourceName.toStdString(), 0, 2);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { settle(); return processor->numActiveInputs == 2; }));
+    // The source's ports are listed before it is active, when they cannot be connected yet; no
+    // list change tells of its activation.
+    server.addClient (jackSourceName.toStdString(), 0, 2, "out_", false);
+    settle();
+    server.activateClient (jackSourceName.toStdString());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { settle(); return processor->numActiveInputs == 2; }, 10000));
     expectTheUsersInput();
     EXPECT_EQ (numCardOpens(), 0);
     processor->inputDeviceManager.removeAudioCallback (&counter);

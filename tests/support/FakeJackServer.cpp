@@ -11,11 +11,19 @@ FakeJackServer::~FakeJackServer()
             client->lossReporter.join();
 }
 
-void FakeJackServer::addClient (const std::string& name, int numInputs, int numOutputs, const std::string& outputPrefix)
+void FakeJackServer::addClient (const std::string& name, int numInputs, int numOutputs, const std::string& outputPrefix,
+                                bool activate)
 {
-    _addClient (name, false).active = true;
+    _addClient (name, false).active = activate;
     _notifyRegistration();
     addPorts (name, numInputs, numOutputs, outputPrefix);
+}
+
+void FakeJackServer::activateClient (const std::string& name)
+{
+    for (auto& client : clients)
+        if (client->name == name && ! client->ofTheProgram && _isAlive (*client))
+            client->active = true;
 }
 
 void FakeJackServer::addPorts (const std::string& clientName, int numInputs, int numOutputs, const std::string& outputPrefix)
@@ -460,6 +468,10 @@ int FakeJackServer::connect (jack_client_t* handle, const char* sourcePort, cons
 
     if (source == nullptr || destination == nullptr || (source->flags & JackPortIsOutput) == 0
         || (destination->flags & JackPortIsInput) == 0)
+        return -1;
+
+    // As jackd: ports of a client that is not active yet cannot be connected.
+    if (! source->owner->active || ! destination->owner->active)
         return -1;
 
     if (! connections.insert ({ source, destination }).second)

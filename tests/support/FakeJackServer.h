@@ -31,7 +31,12 @@ public:
     ~FakeJackServer() override;
 
     /** Output ports are named outputPrefix1... ("monitor_" for a PipeWire sink's monitor). */
-    void addClient (const std::string& name, int numInputs, int numOutputs, const std::string& outputPrefix = "out_");
+    /** With activate false, the client's ports are there but cannot be connected until
+        activateClient, as between a JACK client's registration of its ports and its activation
+        (no notification tells that). */
+    void addClient (const std::string& name, int numInputs, int numOutputs, const std::string& outputPrefix = "out_",
+                    bool activate = true);
+    void activateClient (const std::string& name);
     void removeClient (const std::string& name);
     /** More ports for a client of another program, numbered on from its last ones, as a client
         that registers its ports one at a time. */
