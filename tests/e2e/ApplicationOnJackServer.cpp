@@ -287,60 +287,54 @@ bool ApplicationOnJackServer::clickRoutingButton()
 
 juce::StringArray ApplicationOnJackServer::clientsFeedingTheInput()
 {
-    juce::StringArray feeding;
-
-    withPatchbay ([&] (jack_client_t* patchbay)
-    {
-        const auto pattern = "^" + applicationClientName + ":";
-        const char** ours = jack_get_ports (patchbay, pattern.toRawUTF8(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput);
-        if (ours == nullptr)
-            return;
-
-        for (auto** port = ours; *port != nullptr; ++port)
-            if (auto* handle = jack_port_by_name (patchbay, *port))
-                if (const char** connections = jack_port_get_all_connections (patchbay, handle))
-                {
-                    for (auto** connection = connections; *connection != nullptr; ++connection)
-                        feeding.addIfNotAlreadyThere (clientOf (*connection));
-                    jack_free (connections);
-                }
-
-        jack_free (ours);
-    });
-
-    return feeding;
+    juce::StringArray clients;
+    for (auto& [ours, theirs] : _connections (JackPortIsInput))
+        clients.addIfNotAlreadyThere (clientOf (theirs));
+    return clients;
 }
 
-juce::StringArray ApplicationOnJackServer::_applicationConnections()
+juce::StringArray ApplicationOnJackServer::clientsTheApplicationFeeds()
 {
-    juce::StringArray lines;
+    juce::StringArray clients;
+    for (auto& [ours, theirs] : _connections (JackPortIsOutput))
+        clients.addIfNotAlreadyThere (clientOf (theirs));
+    return clients;
+}
+
+std::vector<std::pair<juce::String, juce::String>> ApplicationOnJackServer::_connections (unsigned long direction)
+{
+    std::vector<std::pair<juce::String, juce::String>> connections;
 
     withPatchbay ([&] (jack_client_t* patchbay)
     {
         const auto pattern = "^" + applicationClientName + ":";
-        const char** ours = jack_get_ports (patchbay, pattern.toRawUTF8(), JACK_DEFAULT_AUDIO_TYPE, 0);
+        const char** ours = jack_get_ports (patchbay, pattern.toRawUTF8(), JACK_DEFAULT_AUDIO_TYPE, direction);
         if (ours == nullptr)
             return;
 
         for (auto** port = ours; *port != nullptr; ++port)
             if (auto* handle = jack_port_by_name (patchbay, *port))
-                if (const char** connections = jack_port_get_all_connections (patchbay, handle))
+                if (const char** theirs = jack_port_get_all_connections (patchbay, handle))
                 {
-                    const auto direction = (jack_port_flags (handle) & JackPortIsInput) != 0 ? " <- " : " -> ";
-                    for (auto** connection = connections; *connection != nullptr; ++connection)
-                        lines.add (juce::String (*port).fromFirstOccurrenceOf (":", false, false) + direction + *connection);
-                    jack_free (connections);
+                    for (auto** other = theirs; *other != nullptr; ++other)
+                        connections.emplace_back (*port, *other);
+                    jack_free (theirs);
                 }
 
         jack_free (ours);
     });
 
-    return lines;
+    return connections;
 }
 
 std::string ApplicationOnJackServer::observed()
 {
-    const auto connections = _applicationConnections();
+    juce::StringArray connections;
+    for (auto& [ours, theirs] : _connections (JackPortIsInput))
+        connections.add (ours.fromFirstOccurrenceOf (":", false, false) + " <- " + theirs);
+    for (auto& [ours, theirs] : _connections (JackPortIsOutput))
+        connections.add (ours.fromFirstOccurrenceOf (":", false, false) + " -> " + theirs);
+
     return ("routing button: " + routingButton() + "; the application's ports are connected: "
             + (connections.isEmpty() ? juce::String ("to nothing") : connections.joinIntoString (", "))
             + "; the application's output ends:\n" + app->readOutput().getLastCharacters (3000))

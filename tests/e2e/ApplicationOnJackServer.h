@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 /** How the server goes away and comes back: jackd ended by a signal and started again under its
@@ -63,7 +64,7 @@ protected:
         the user's (swapped) order on its first two ports. */
     bool meterShowsUserMapping (juce::int64 since, int timeoutMs);
     /** Whether any window the meter measured that began after `since` holds anything but silence. */
-    bool meterPlayedAnything (juce::int64 since = 0);
+    bool meterPlayedAnything (juce::int64 since);
 
     /** Clicks the routing button until the meter plays the input in the user's mapping. */
     ::testing::AssertionResult routeByClicking();
@@ -84,6 +85,9 @@ protected:
     /** The clients whose ports feed the application's input ports, as the server lists them: the
         input device's source while one is open. */
     juce::StringArray clientsFeedingTheInput();
+    /** The clients the application's output ports feed: the meter while routing, and the input
+        device's output device, if it has one. */
+    juce::StringArray clientsTheApplicationFeeds();
 
     /** What the test saw of the application, for failure messages. */
     std::string observed();
@@ -100,6 +104,7 @@ protected:
     juce::StringPairArray environment;
 
 private:
-    /** Every connection of the application's ports, "ours -> theirs", for failure messages. */
-    juce::StringArray _applicationConnections();
+    /** Every connection of the application's ports of one direction (JackPortIsInput or
+        JackPortIsOutput), as pairs of its port and the other, as the server lists them. */
+    std::vector<std::pair<juce::String, juce::String>> _connections (unsigned long direction);
 };
