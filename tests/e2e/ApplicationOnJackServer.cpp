@@ -88,6 +88,15 @@ void ApplicationOnJackServer::TearDown()
 
     stopClients();
 
+    // PipeWire's session outlives the test: its quantum is given back to the graph.
+    if (periodForced && JackServer::usesRunningServer())
+    {
+        juce::ChildProcess metadata;
+        EXPECT_TRUE (metadata.start ("pw-metadata -n settings 0 clock.force-quantum 0")
+                     && metadata.waitForProcessToFinish (10000) && metadata.getExitCode() == 0)
+            << "PipeWire's quantum stays forced";
+    }
+
     EXPECT_TRUE (server.stop()) << "jackd ignored SIGTERM";
     home.deleteRecursively();
 }
@@ -267,6 +276,33 @@ bool ApplicationOnJackServer::meterPlayedAnything (juce::int64 since)
         return restarted;
 
     return startClients();
+}
+
+::testing::AssertionResult ApplicationOnJackServer::changePeriod (int frames)
+{
+    // jack_bufsize itself: PipeWire's JACK library forces the graph's quantum for that program
+    // only, and for any other a quantum of the client's own node.
+    juce::ChildProcess bufsize;
+    periodForced = true;
+    if (! bufsize.start (juce::StringArray { "jack_bufsize", juce::String (frames) }))
+        return ::testing::AssertionFailure() << "jack_bufsize cannot start";
+
+    const auto output = bufsize.readAllProcessOutput();
+    if (! bufsize.waitForProcessToFinish (10000) || bufsize.getExitCode() != 0)
+        return ::testing::AssertionFailure() << "jack_bufsize " << frames << " failed: " << output;
+
+    // jackd runs the new period when jack_bufsize returns; PipeWire's graph follows a moment later.
+    int running = 0;
+    const auto runsIt = [&]
+    {
+        withPatchbay ([&] (jack_client_t* patchbay) { running = (int) jack_get_buffer_size (patchbay); });
+        return running == frames;
+    };
+
+    if (pumpMessagesUntil (runsIt, 10000))
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << "the server still runs " << running << " frames a period, not " << frames;
 }
 
 bool ApplicationOnJackServer::waitForButton (const juce::String& picture, int timeoutMs)

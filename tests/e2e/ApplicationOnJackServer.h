@@ -77,6 +77,10 @@ protected:
         clients, which ended with it. The application must live through it. */
     ::testing::AssertionResult endAndRestartTheServer (ServerEnd end);
 
+    /** Changes the server's period as `jack_bufsize` does (on PipeWire that forces the graph's
+        quantum, which TearDown gives back), and waits until the server runs it. */
+    ::testing::AssertionResult changePeriod (int frames);
+
     /** Waits until the routing button shows `picture` (see RoutingButtonPicture). */
     bool waitForButton (const juce::String& picture, int timeoutMs);
     juce::String routingButton();
@@ -107,4 +111,7 @@ private:
     /** Every connection of the application's ports of one direction (JackPortIsInput or
         JackPortIsOutput), as pairs of its port and the other, as the server lists them. */
     std::vector<std::pair<juce::String, juce::String>> _connections (unsigned long direction);
+
+    /** Whether the test changed the period, which PipeWire keeps beyond the test. */
+    bool periodForced = false;
 };
