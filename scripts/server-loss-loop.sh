@@ -120,13 +120,18 @@ start_jackd() {
 
 # The meter stand-in and a source of $1 ports; each start writes fresh logs.
 start_clients() {
-    local ports="$1"
+    start_meter && start_source "$1"
+}
+
+start_meter() {
     "$binaries/meter_client" "$meter_name" 6 > "$work/meter.log" 2>&1 &
     pids+=($!)
     meter_pid=$!
-    wait_for 300 grep -q '^ready' "$work/meter.log" || return 1
+    wait_for 300 grep -q '^ready' "$work/meter.log"
+}
 
-    "$binaries/source_client" "$source_name" "$ports" > "$work/source.log" 2>&1 &
+start_source() {
+    "$binaries/source_client" "$source_name" "$1" > "$work/source.log" 2>&1 &
     pids+=($!)
     source_pid=$!
     wait_for 300 grep -q '^ready' "$work/source.log"
@@ -138,16 +143,17 @@ stop_clients() {
     stop_process "$meter_pid" 5
 }
 
-# config.xml choosing the source as input with $1 channels and the mapping $2.
+# config.xml choosing the source as input with $1 channels and the mapping $2, and $3 (none when
+# not given) as output device.
 write_config() {
-    local ports="$1" mapping="$2" channels=""
+    local ports="$1" mapping="$2" output="${3:-}" channels=""
     (( ports == 6 )) && channels=' audioDeviceInChans="111111"'
     home="$work/home"
     mkdir -p "$home/.config/Kestro/Vantrel"
     : > "$home/empty-alsa.conf"   # no sound card: the JACK server is the only place for devices
     cat > "$home/.config/Kestro/Vantrel/config.xml" <<EOF
 <?xml version="1.0" encoding="UTF-8"?>
-<KestroVantrelStandalone><Processor><AudioDevice><DEVICESETUP deviceType="JACK" audioOutputDeviceName="" audioInputDeviceName="$source_name" audioDeviceRate="48000"$channels/></AudioDevice><ChannelMapping>$mapping</ChannelMapping></Processor></KestroVantrelStandalone>
+<KestroVantrelStandalone><Processor><AudioDevice><DEVICESETUP deviceType="JACK" audioOutputDeviceName="$output" audioInputDeviceName="$source_name" audioDeviceRate="48000"$channels/></AudioDevice><ChannelMapping>$mapping</ChannelMapping></Processor></KestroVantrelStandalone>
 EOF
 }
 
@@ -364,6 +370,29 @@ run_once() {
     echo "$result jackd_sigterms=$jackd_sigterms jackd_ignored=$jackd_ignored"
 }
 
+# The runs use copies of the application and the stand-in clients in $binaries (removed at exit),
+# so that a build meanwhile changes nothing under them; from $build.
+copy_binaries() {
+    binaries="$(mktemp -d "${TMPDIR:-/tmp}/kestro-loss-loop-binaries.XXXXXX")"
+    trap 'rm -rf "$binaries"' EXIT
+    local app tool
+    app="$(find "$build" -maxdepth 3 -type f -name 'Kestro Vantrel Standalone' | head -n 1)"
+    if [[ -z "$app" ]]; then
+        echo "$0: no built application in $build" >&2
+        exit 2
+    fi
+    cp "$app" "$binaries/app"
+    for tool in meter_client source_client routing_button; do
+        if ! cp "$build/tests/e2e/kestro_e2e_$tool" "$binaries/$tool"; then
+            echo "$0: build kestro_e2e_app_tests first (no kestro_e2e_$tool)" >&2
+            exit 2
+        fi
+    done
+}
+
+# scripts/graph-change-loop.sh takes the parts of a run above from here.
+[[ "${BASH_SOURCE[0]}" == "$0" ]] || return 0
+
 if [[ "${1:-}" == "--run-once" ]]; then
     kind="$2" work="$3" binaries="$4"
     if [[ "${5:-}" != --in-session ]]; then
@@ -394,21 +423,7 @@ logs="${LOGS_DIR:-$build/server-loss-loop}"
 rm -rf "$logs"
 mkdir -p "$logs"
 
-# The runs use copies, so that a build meanwhile changes nothing under them.
-binaries="$(mktemp -d "${TMPDIR:-/tmp}/kestro-loss-loop-binaries.XXXXXX")"
-trap 'rm -rf "$binaries"' EXIT
-app="$(find "$build" -maxdepth 3 -type f -name 'Kestro Vantrel Standalone' | head -n 1)"
-if [[ -z "$app" ]]; then
-    echo "$0: no built application in $build" >&2
-    exit 2
-fi
-cp "$app" "$binaries/app"
-for tool in meter_client source_client routing_button; do
-    if ! cp "$build/tests/e2e/kestro_e2e_$tool" "$binaries/$tool"; then
-        echo "$0: build kestro_e2e_app_tests first (no kestro_e2e_$tool)" >&2
-        exit 2
-    fi
-done
+copy_binaries
 
 if (( pipewire_restarts > 0 )) && ! command -v pipewire > /dev/null; then
     echo "no pipewire installed: no PipeWire restarts (see scripts/packages.txt)"
