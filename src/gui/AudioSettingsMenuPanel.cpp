@@ -5,13 +5,7 @@
 AudioSettingsMenuPanel::AudioSettingsMenuPanel (juce::AudioDeviceManager* manager)
     : deviceManager (manager)
 {
-    if (deviceManager != nullptr)
-    {
-        deviceSelector = new juce::AudioDeviceSelectorComponent (*deviceManager, 0, 8, 0, 0,
-                                                                 false, false, false, false);
-        addAndMakeVisible (deviceSelector);
-    }
-
+    _updateSelector();
     resized();
 
     if (deviceManager != nullptr)
@@ -59,6 +53,29 @@ void AudioSettingsMenuPanel::changeListenerCallback (juce::ChangeBroadcaster*)
         if (panel != nullptr)
             panel->_remeasure();
     });
+}
+
+void AudioSettingsMenuPanel::_updateSelector()
+{
+    const bool wanted = deviceManager != nullptr && isShowing();
+
+    if (wanted == (deviceSelector != nullptr))
+        return;
+
+    if (wanted)
+    {
+        deviceSelector = new juce::AudioDeviceSelectorComponent (*deviceManager, 0, 8, 0, 0,
+                                                                 false, false, false, false);
+        addAndMakeVisible (deviceSelector);
+    }
+    else
+    {
+        removeChildComponent (deviceSelector);
+        delete deviceSelector;
+        deviceSelector = nullptr;
+    }
+
+    _remeasure();
 }
 
 void AudioSettingsMenuPanel::_remeasure()

@@ -9,7 +9,12 @@
     the input side's device manager directly (device type, input device, active inputs, sample
     rate, buffer size). The selector changes its own height with its content, so the panel
     measures it again 100 ms after every change of the manager and has its tab restack the
-    panels. Message thread only. */
+    panels.
+
+    The selector exists only while the panel is showing: left to itself in a hidden settings
+    window, it answers the open input's leaving (a JACK source that quits) now and then by setting
+    up a device of its own, a stale one of its list or none, and by a modal error box over the
+    main window. Message thread only. */
 class AudioSettingsMenuPanel : public MenuPanelComponentBase,
                                public juce::ChangeListener
 {
@@ -32,6 +37,19 @@ public:
 
 private:
     void _remeasure();
+    /** Makes the selector while the panel is showing, and deletes it while it is not. */
+    void _updateSelector();
+
+    struct ShowingWatch : juce::ComponentMovementWatcher
+    {
+        explicit ShowingWatch (AudioSettingsMenuPanel& p) : juce::ComponentMovementWatcher (&p), panel (p) {}
+        void componentMovedOrResized (bool, bool) override {}
+        void componentPeerChanged() override { panel._updateSelector(); }
+        void componentVisibilityChanged() override { panel._updateSelector(); }
+        AudioSettingsMenuPanel& panel;
+    };
+
+    ShowingWatch showingWatch { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioSettingsMenuPanel)
 };

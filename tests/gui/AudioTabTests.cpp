@@ -203,7 +203,14 @@ TEST_F (AudioTabPanels, SetupPanelFollowsTheSelectorAndRestacksTheTab100MsAfterA
 {
     buildTab();
     auto* setup = tab->getSetupPanel();
+    EXPECT_EQ (setup->deviceSelector, nullptr) << "a selector in a hidden window acts on device changes by itself";
+
+    // Shown, as in the settings window.
+    tab->setSize (tab->panelWidth, 600);
+    tab->addToDesktop (0);
+    tab->setVisible (true);
     ASSERT_NE (setup->deviceSelector, nullptr);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return setup->openHeight == setup->deviceSelector->getHeight() + 12; }, 2000));
     EXPECT_EQ (setup->deviceSelector->getBounds().getPosition(), juce::Point<int> (0, 12));
     EXPECT_EQ (setup->openHeight, setup->deviceSelector->getHeight() + 12);
     const int heightBefore = setup->openHeight;
