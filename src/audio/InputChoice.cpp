@@ -252,6 +252,16 @@ void InputChoice::_takeUsersChoice()
     if (isEquivalent (now.get(), setupAfterOwnChange.get()))
         return;
 
+    // JUCE's device selector lives with the settings window, also while that is hidden, and may
+    // answer the chosen input's leaving with a set-up that names no device (its box falls back to
+    // "none"): that is the input gone, not the user's choice.
+    if (now != nullptr && setup != nullptr && manager.getCurrentAudioDevice() == nullptr && ! _isListed()
+        && deviceNamesOf (*now).first.isEmpty() && deviceNamesOf (*now).second.isEmpty())
+    {
+        setupAfterOwnChange = std::move (now);
+        return;
+    }
+
     // The settings window changed the set-up: the user's choice from now on, with a fresh mapping.
     setupAfterOwnChange = now != nullptr ? std::make_unique<juce::XmlElement> (*now) : nullptr;
     setup = std::move (now);
