@@ -63,13 +63,21 @@ bool ChildApplication::closeWindows()
 
 bool ChildApplication::click (int x, int y)
 {
-    const auto windows = _findWindows();
-    if (windows.isEmpty())
+    // The main window, by its title: a tooltip is a window of the program too, and may come first.
+    juce::ChildProcess search;
+    if (! search.start ("xdotool search --onlyvisible --pid " + juce::String (process.getPid()) + " --name .",
+                        juce::ChildProcess::wantStdOut))
         return false;
 
+    const auto windows = juce::StringArray::fromLines (search.readAllProcessOutput().trim());
+    if (windows.isEmpty() || windows[0].isEmpty())
+        return false;
+
+    // The pointer then leaves for the screen's corner, so that no tooltip of the button stands
+    // over it at the next click.
     juce::ChildProcess xdotool;
     if (! xdotool.start (juce::StringArray { "xdotool", "mousemove", "--window", windows[0], juce::String (x),
-                                             juce::String (y), "click", "1" }))
+                                             juce::String (y), "click", "1", "mousemove", "0", "0" }))
         return false;
 
     return xdotool.waitForProcessToFinish (10000) && xdotool.getExitCode() == 0;
