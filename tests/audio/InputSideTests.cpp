@@ -831,6 +831,12 @@ TEST_P (InputSideSourceReturn, TheInputWaitsForItsSourceAndComesBackWithTheUsers
     EXPECT_EQ (savedNow ("audioInputDeviceName"), std::make_pair (jackSourceName, juce::String ("1,0,2,3,4,5")));
     EXPECT_EQ (savedNow ("audioOutputDeviceName").first, juce::String (c.savedOutput));
 
+    // JUCE's device selector may answer the input's leaving with a set-up of no device.
+    auto none = processor->inputDeviceManager.getAudioDeviceSetup();
+    none.inputDeviceName = none.outputDeviceName = {};
+    processor->inputDeviceManager.setAudioDeviceSetup (none, true);
+    settle();
+
     if (c.serverEndsToo)
     {
         server.stop();
