@@ -111,8 +111,15 @@ void InputChoice::_open()
 
     setupAfterOwnChange = manager.createStateXml();
 
+    _noteChannelsAtOpen();
+}
+
+void InputChoice::_noteChannelsAtOpen()
+{
+    // The open connects every channel asked for that its source has: those beyond the last one
+    // it connected were not there yet. (The source's list of ports may have grown meanwhile.)
     auto* device = manager.getCurrentAudioDevice();
-    numChannelsAtOpen = device != nullptr ? device->getInputChannelNames().size() : 0;
+    numChannelsAtOpen = device != nullptr ? device->getActiveInputChannels().getHighestBit() + 1 : 0;
 }
 
 void InputChoice::_openDefaults()
@@ -267,9 +274,7 @@ void InputChoice::_takeUsersChoice()
     setup = std::move (now);
     pendingMapping.reset();
     jackDefaultsAwaited = false;
-
-    auto* device = manager.getCurrentAudioDevice();
-    numChannelsAtOpen = device != nullptr ? device->getInputChannelNames().size() : 0;
+    _noteChannelsAtOpen();
 }
 
 //==============================================================================

@@ -96,6 +96,7 @@ private:
     /** Keeps the current mapping as the user's while the choice is away, if it carried it. */
     void _keepMapping();
     void _fitMapping (int numActiveInputs);
+    void _noteChannelsAtOpen();
 
     bool _isListed() const;
     bool _isChosenInput (juce::AudioIODevice& device) const;
@@ -127,7 +128,8 @@ private:
     std::optional<OpenInput> lastNotifiedInput;
     /** Whether the last notification found the whole choice open. */
     bool lastCarriedChoice = false;
-    /** The chosen JACK input's channels when it opened; one beyond them has come since. */
+    /** The channels the open input could connect when it opened; a channel beyond them has come
+        since. */
     int numChannelsAtOpen = 0;
     bool hasOpened = false;
     StoppedInputCheck stoppedInputCheck { *this };
