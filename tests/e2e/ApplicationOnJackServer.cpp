@@ -281,26 +281,31 @@ bool ApplicationOnJackServer::meterPlayedAnything (juce::int64 since)
 ::testing::AssertionResult ApplicationOnJackServer::changePeriod (int frames)
 {
     // jack_bufsize itself: PipeWire's JACK library forces the graph's quantum for that program
-    // only, and for any other a quantum of the client's own node.
-    juce::ChildProcess bufsize;
+    // only, and for any other a quantum of the client's own node. On a busy machine PipeWire's
+    // graph now and then keeps its period at the first asking, so it is asked up to three times.
     periodForced = true;
-    if (! bufsize.start (juce::StringArray { "jack_bufsize", juce::String (frames) }))
-        return ::testing::AssertionFailure() << "jack_bufsize cannot start";
-
-    const auto output = bufsize.readAllProcessOutput();
-    if (! bufsize.waitForProcessToFinish (10000) || bufsize.getExitCode() != 0)
-        return ::testing::AssertionFailure() << "jack_bufsize " << frames << " failed: " << output;
-
-    // jackd runs the new period when jack_bufsize returns; PipeWire's graph follows a moment later.
     int running = 0;
-    const auto runsIt = [&]
-    {
-        withPatchbay ([&] (jack_client_t* patchbay) { running = (int) jack_get_buffer_size (patchbay); });
-        return running == frames;
-    };
 
-    if (pumpMessagesUntil (runsIt, 10000))
-        return ::testing::AssertionSuccess();
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        juce::ChildProcess bufsize;
+        if (! bufsize.start (juce::StringArray { "jack_bufsize", juce::String (frames) }))
+            return ::testing::AssertionFailure() << "jack_bufsize cannot start";
+
+        const auto output = bufsize.readAllProcessOutput();
+        if (! bufsize.waitForProcessToFinish (10000) || bufsize.getExitCode() != 0)
+            return ::testing::AssertionFailure() << "jack_bufsize " << frames << " failed: " << output;
+
+        // jackd runs the new period when jack_bufsize returns; PipeWire's graph follows a moment later.
+        const auto runsIt = [&]
+        {
+            withPatchbay ([&] (jack_client_t* patchbay) { running = (int) jack_get_buffer_size (patchbay); });
+            return running == frames;
+        };
+
+        if (pumpMessagesUntil (runsIt, 5000))
+            return ::testing::AssertionSuccess();
+    }
 
     return ::testing::AssertionFailure() << "the server still runs " << running << " frames a period, not " << frames;
 }
