@@ -54,6 +54,18 @@ bool isCounting() noexcept
     return t_isAudioThread && g_armed.load (std::memory_order_relaxed);
 }
 
+/** Starts counting from zero. */
+void armCounters() noexcept
+{
+    for (auto& slot : g_lockedMutexes)
+        slot = nullptr;
+
+    g_allocations = 0;
+    g_deallocations = 0;
+    g_locks = 0;
+    g_armed = true;
+}
+
 void noteLock (void* mutex) noexcept
 {
     ++g_locks;
@@ -222,13 +234,7 @@ TEST_P (MeterPathRealtime, AudioCallbacksAllocateNothingAndTakeOnlyTheRingLock)
     const juce::AudioIODeviceCallbackContext context {};
     std::atomic<int> soundingMeterBlocks { 0 };
 
-    for (auto& slot : g_lockedMutexes)
-        slot = nullptr;
-
-    g_allocations = 0;
-    g_deallocations = 0;
-    g_locks = 0;
-    g_armed = true;
+    armCounters();
 
     // The two threads keep loosely in step, as two device clocks do, whatever the scheduler does:
     // the meter never runs ahead of the input (so audio goes through), and the input never runs
@@ -339,13 +345,7 @@ TEST (MeterPathRealtimeOnJack, PeriodChangesWhileRoutingAllocateNothingAndTakeNo
     // The first cycle sizes the managers' buffers for the period their callbacks started with.
     server.runCycle (64);
 
-    for (auto& slot : g_lockedMutexes)
-        slot = nullptr;
-
-    g_allocations = 0;
-    g_deallocations = 0;
-    g_locks = 0;
-    g_armed = true;
+    armCounters();
 
     const auto source = JackMeterRig::sourceName.toStdString() + ":out_";
     const auto meter = MeterTestRig::meterName.toStdString() + ":in_";

@@ -22,6 +22,14 @@ std::string listed (const juce::StringArray& names)
     return names.joinIntoString (", ").toStdString();
 }
 
+/** Counts a device type's list changes. */
+struct ListChangeCounter : juce::AudioIODeviceType::Listener
+{
+    explicit ListChangeCounter (int& n) : count (n) {}
+    void audioDeviceListChanged() override { ++count; }
+    int& count;
+};
+
 /** Records what a device does with its callback. */
 class RecordingCallback : public juce::AudioIODeviceCallback
 {
@@ -131,12 +139,7 @@ TEST_F (JackAudioDeviceTypeTest, ListsTheClientsWithAudioPortsAndLeavesOutItsOwn
     // A client that comes is listed, one that goes is not, and the manager hears of both; it also
     // hears when a listed client registers another port, whose channel a device opened then has.
     int numChanges = 0;
-    struct Counter : juce::AudioIODeviceType::Listener
-    {
-        explicit Counter (int& n) : count (n) {}
-        void audioDeviceListChanged() override { ++count; }
-        int& count;
-    } counter (numChanges);
+    ListChangeCounter counter (numChanges);
     type->addListener (&counter);
 
     server.addClient ("Recorder", 2, 0);
@@ -465,12 +468,7 @@ TEST_F (JackAudioDeviceTypeTest, ConnectionAndSampleRateChangesRestartTheCallbac
     auto* device = manager.getCurrentAudioDevice();
     ASSERT_NE (device, nullptr);
     int changes = 0;
-    struct Counter : juce::AudioIODeviceType::Listener
-    {
-        explicit Counter (int& n) : count (n) {}
-        void audioDeviceListChanged() override { ++count; }
-        int& count;
-    } counter (changes);
+    ListChangeCounter counter (changes);
     type->addListener (&counter);
 
     // A channel disconnected by someone else: five channels, and the callback plays on.
@@ -530,12 +528,7 @@ TEST_F (JackAudioDeviceTypeTest, APeriodChangeKeepsTheCallbackWhichTakesLongerCy
     ASSERT_TRUE (device->isPlaying());
 
     int changes = 0;
-    struct Counter : juce::AudioIODeviceType::Listener
-    {
-        explicit Counter (int& n) : count (n) {}
-        void audioDeviceListChanged() override { ++count; }
-        int& count;
-    } counter (changes);
+    ListChangeCounter counter (changes);
     type->addListener (&counter);
 
     const auto source = sourceName.toStdString(), meter = meterName.toStdString();
