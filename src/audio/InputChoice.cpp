@@ -84,29 +84,26 @@ void InputChoice::_open()
         // The user's source and nothing in its place: JUCE's fallback would take another client.
         // Its output plays nothing; one that is not listed, or is the meter's (whose ports are
         // the meter handler's alone), is left out.
-        auto toOpen = std::make_unique<juce::XmlElement> (*setup);
-        auto [inputName, outputName] = deviceNamesOf (*setup);
-
-        if (outputName.isNotEmpty()
-            && (! jack->getDeviceNames (false).contains (outputName) || AudioDeviceHandler::isMeterOutput (jack->getTypeName(), outputName)))
-            outputName = {};
-
-        toOpen->removeAttribute ("audioDeviceName");
-        toOpen->setAttribute ("audioInputDeviceName", inputName);
-        toOpen->setAttribute ("audioOutputDeviceName", outputName);
-
         if (_isListed())
+        {
+            auto [inputName, outputName] = deviceNamesOf (*setup);
+
+            if (outputName.isNotEmpty()
+                && (! jack->getDeviceNames (false).contains (outputName) || AudioDeviceHandler::isMeterOutput (jack->getTypeName(), outputName)))
+                outputName = {};
+
+            auto toOpen = std::make_unique<juce::XmlElement> (*setup);
+            toOpen->removeAttribute ("audioDeviceName");
+            toOpen->setAttribute ("audioInputDeviceName", inputName);
+            toOpen->setAttribute ("audioOutputDeviceName", outputName);
             manager.initialise (s_numInputsByDefault, 1, toOpen.get(), false, s_preferredDeviceName, nullptr);
+        }
     }
     else
     {
-        // JUCE's fallback stays in the saved type while that type lists a device; one that lists
-        // none is left for the first type that does, unless it is a JACK whose server runs.
-        auto* type = _typeNamed (setup->getStringAttribute ("deviceType"));
-        const bool fallBack = runningJackIn (manager) == nullptr || type == nullptr
-                           || dynamic_cast<JackAudioDeviceType*> (type) == nullptr
-                           || ! type->getDeviceNames (true).isEmpty() || ! type->getDeviceNames (false).isEmpty();
-        manager.initialise (s_numInputsByDefault, 1, setup.get(), fallBack, s_preferredDeviceName, nullptr);
+        // Any other type, or JACK without its server: JUCE's fallback to the first type that lists
+        // a device, as everywhere else.
+        manager.initialise (s_numInputsByDefault, 1, setup.get(), true, s_preferredDeviceName, nullptr);
     }
 
     setupAfterOwnChange = manager.createStateXml();
