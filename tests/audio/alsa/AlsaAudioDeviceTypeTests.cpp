@@ -1,3 +1,4 @@
+#include "ScopedAlsaConfig.h"
 #include "VirtualAudioDeviceType.h"
 #include "VirtualDeviceRegistry.h"
 #include "audio/alsa/AlsaAudioDeviceType.h"
@@ -125,5 +126,30 @@ TEST (AlsaDeviceManager, FirstStartOnAServerWithNoNodesNeverOpensItsDefault)
         }
 
         manager.closeAudioDevice();
+    }
+}
+
+TEST (AlsaDeviceType, ProbesEachPcmJuceListsWhateverItsDescription)
+{
+    // JUCE's own ALSA type lists these by their descriptions, a description of two lines (as a
+    // card's PCMs have) made into one name. Each stalled one must reach the probe and be refused.
+    // (ALSA's configuration keeps a newline written as is inside quotes; "\n" would join the lines.)
+    const ScopedAlsaConfig config ("pcm.stalledTwoLines { type kestro_fake hint.description \"Stalled server\nno sink\" }\n"
+                                   "pcm.stalledOneLine { type kestro_fake hint.description \"Stalled server\" }\n"
+                                   "pcm.movingTwoLines { type kestro_fake frames 512 hint.description \"Moving server\nwith a sink\" }\n");
+    AlsaAudioDeviceType type (std::unique_ptr<juce::AudioIODeviceType> (juce::AudioIODeviceType::createAudioIODeviceType_ALSA()));
+    type.scanForDevices();
+
+    for (const bool forInput : { true, false })
+    {
+        const auto names = type.getDeviceNames (forInput);
+        ASSERT_EQ (names.size(), 3) << names.joinIntoString (" | ");
+
+        for (const auto& name : names)
+        {
+            SCOPED_TRACE (name + (forInput ? " as input" : " as output"));
+            std::unique_ptr<juce::AudioIODevice> device (forInput ? type.createDevice ({}, name) : type.createDevice (name, {}));
+            EXPECT_EQ (device == nullptr, name.startsWith ("Stalled"));
+        }
     }
 }
