@@ -9,6 +9,7 @@
 #include "app/InstrumentsStandaloneApplication.h"
 #include "app/MainWindow.h"
 #include "app/StandaloneConfigFile.h"
+#include "settings/LinkedSettingsHome.h"
 #include "settings/StrictXmlReader.h"
 #include "audio/ChannelMode.h"
 #include "audio/jack/JackAudioDeviceType.h"
@@ -365,6 +366,41 @@ TEST_F (ConfigFile, WriteGoesThroughALinkAndKeepsIt)
     EXPECT_EQ (configFile.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
     EXPECT_EQ (kept.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
+
+namespace
+{
+class ConfigFileLinkedFolder : public ConfigFile,
+                               public ::testing::WithParamInterface<LinkedSettingsHome::Layout>
+{
+};
+} // namespace
+
+// Settings kept by a dotfiles manager: a folder on the way is a link, and the file a relative link
+// that leads elsewhere from the real folder than from the link's path. The write replaces the file
+// that the read read, and makes or changes nothing else.
+TEST_P (ConfigFileLinkedFolder, WriteReplacesTheFileTheReadReadAndNothingElse)
+{
+    const LinkedSettingsHome home (folder.getChildFile ("home"), GetParam(), "config.xml", "<Mine/>");
+    ASSERT_TRUE (home.isMade);
+    const bool wasThere = home.realFile.existsAsFile();
+    const auto before = home.everythingButTheRealFile();
+
+    const auto read = StandaloneConfigFile::read (home.settingsFile);
+    EXPECT_EQ (read != nullptr ? read->getTagName() : juce::String(), wasThere ? "Mine" : "");
+
+    makeProcessor();
+    waitForStartUpNotification();
+    ASSERT_TRUE (StandaloneConfigFile::write (home.settingsFile, *processor));
+
+    EXPECT_TRUE (home.realFile.loadFileAsString().contains ("<ChannelMapping>0,1,2,3,4,5</ChannelMapping>"));
+    EXPECT_EQ (home.everythingButTheRealFile(), before);
+    const auto reread = StandaloneConfigFile::read (home.settingsFile);
+    ASSERT_NE (reread, nullptr);
+    EXPECT_EQ (reread->getTagName(), "KestroVantrelStandalone");
+}
+
+INSTANTIATE_TEST_SUITE_P (ConfigFile, ConfigFileLinkedFolder, ::testing::ValuesIn (LinkedSettingsHome::layouts()),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST_F (ConfigFile, FolderInTheFilesPlaceIsLeftAlone)
 {

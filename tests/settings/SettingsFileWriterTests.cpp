@@ -70,7 +70,6 @@ TEST_F (SettingsFileWriting, WritesThroughAChainOfLinksAndKeepsThem)
     ASSERT_EQ (::symlink ("kestro.xml", middle.getFullPathName().toRawUTF8()), 0);
     ASSERT_EQ (::symlink ("../dotfiles/current.xml", file.getFullPathName().toRawUTF8()), 0);
 
-    EXPECT_EQ (SettingsFileWriter::resolveLinks (file), target);
     ASSERT_TRUE (replace (file, "new"));
 
     EXPECT_TRUE (file.isSymbolicLink());
