@@ -394,7 +394,8 @@ TEST_F (StrictXmlFile, NeverOpensAFifoSwappedInAtTheName)
     int documents = 0, others = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
 
-    for (int i = 0; i < 20000 && std::chrono::steady_clock::now() < deadline; ++i)
+    // A busy machine may hold the swapper back for a while: the reads go on until both were met.
+    for (int i = 0; (i < 20000 || documents == 0 || others == 0) && std::chrono::steady_clock::now() < deadline; ++i)
     {
         // Set aside (renamed to a free name) when the FIFO was there; the swapper puts it back.
         const auto reading = StrictXmlReader::readSettingsFile (file);
