@@ -82,7 +82,7 @@ bool SettingsFileWriter::writeAll (int fd, const char* data, size_t size)
     return true;
 }
 
-bool SettingsFileWriter::replace (const juce::File& file, const void* data, size_t numBytes)
+bool SettingsFileWriter::replace (const juce::File& file, const void* data, size_t numBytes, FileSystemCalls& calls)
 {
     // Every later call names the file from this folder's descriptor: the folder found here is the
     // folder written, whatever a link on the way to it is changed to meanwhile.
@@ -117,11 +117,23 @@ bool SettingsFileWriter::replace (const juce::File& file, const void* data, size
     if (written && hadFile)
         written = ::fchmod (fd, old.st_mode & 0777) == 0;
 
-    written = ::close (fd) == 0 && written;
+    // The bytes reach the disk before the name does, or a power cut could leave the name on an
+    // empty file. A write error the file system reports late (a quota, a network file system)
+    // comes from the flush or the close: either makes this no good write.
+    written = written && calls.fsync (fd) == 0;
+    written = calls.close (fd) == 0 && written;
 
-    if (written && ::renameat (folder.get(), temporaryName.c_str(), folder.get(), name.c_str()) == 0)
-        return true;
+    if (! written || calls.renameat (folder.get(), temporaryName.c_str(), folder.get(), name.c_str()) != 0)
+    {
+        ::unlinkat (folder.get(), temporaryName.c_str(), 0);
+        return false;
+    }
 
-    ::unlinkat (folder.get(), temporaryName.c_str(), 0);
-    return false;
+    // The rename lasts once the folder is on the disk too. Flushing it needs it opened for reading.
+    const FileDescriptor readableFolder (::openat (folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+
+    if (readableFolder.isOpen())
+        calls.fsync (readableFolder.get());
+
+    return true;
 }
