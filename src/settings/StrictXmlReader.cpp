@@ -330,30 +330,41 @@ bool copyInto (int sourceHandle, const juce::File& target)
         return false;
 
     const auto targetPath = target.getFullPathName();
-    const FileDescriptor out (::open (targetPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (out.get() < 0)
+    FileDescriptor out (::open (targetPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (! out.isOpen())
         return false;
 
     char buffer[16384];
+    bool copied = false;
 
     for (;;)
     {
         const auto count = readSome (in.get(), buffer, sizeof (buffer));
 
         if (count == 0)
-            return true;
+        {
+            copied = true;
+            break;
+        }
 
         if (count < 0 || ! SettingsFileWriter::writeAll (out.get(), buffer, (size_t) count))
             break;
     }
 
+    struct stat made;
+    const bool knowsMade = ::fstat (out.get(), &made) == 0;
+
+    // A write error the file system reports late (a quota, a network file system) comes from the
+    // close.
+    copied = ::close (out.release()) == 0 && copied;
+
     // A half copy is no copy; only the file made above is removed, never one put there since.
-    struct stat made, named;
-    if (::fstat (out.get(), &made) == 0 && ::lstat (targetPath.toRawUTF8(), &named) == 0
+    struct stat named;
+    if (! copied && knowsMade && ::lstat (targetPath.toRawUTF8(), &named) == 0
         && made.st_dev == named.st_dev && made.st_ino == named.st_ino)
         ::unlink (targetPath.toRawUTF8());
 
-    return false;
+    return copied;
 }
 
 juce::File setAsideName (const juce::File& file, int number)

@@ -10,15 +10,13 @@
 #include "app/MainWindow.h"
 #include "app/StandaloneConfigFile.h"
 #include "settings/LinkedSettingsHome.h"
+#include "settings/ScopedFileSizeLimit.h"
 #include "settings/StrictXmlReader.h"
 #include "audio/ChannelMode.h"
 #include "audio/jack/JackAudioDeviceType.h"
 #include "audio/StandaloneProcessor.h"
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace
 {
@@ -411,31 +409,6 @@ TEST_F (ConfigFile, FolderInTheFilesPlaceIsLeftAlone)
     EXPECT_TRUE (configFile.isDirectory());
     EXPECT_TRUE (configFile.getChildFile ("unrelated.txt").existsAsFile());
 }
-
-/** Limits the size of any file this process writes, as a full disk would, and undoes it. */
-class ScopedFileSizeLimit
-{
-public:
-    explicit ScopedFileSizeLimit (rlim_t maximumBytes)
-    {
-        // Past the limit the kernel sends SIGXFSZ, which would end the test process.
-        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-        getrlimit (RLIMIT_FSIZE, &previousLimit);
-        auto limit = previousLimit;
-        limit.rlim_cur = maximumBytes;
-        setrlimit (RLIMIT_FSIZE, &limit);
-    }
-
-    ~ScopedFileSizeLimit()
-    {
-        setrlimit (RLIMIT_FSIZE, &previousLimit);
-        std::signal (SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previousLimit {};
-    void (*previousHandler) (int) = nullptr;
-};
 
 TEST_F (ConfigFile, FailedWriteKeepsTheOldFile)
 {
