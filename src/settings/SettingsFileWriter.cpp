@@ -15,12 +15,12 @@ namespace
 /** As many links as the kernel follows in one path. */
 constexpr int s_maxLinks = 40;
 
-/** Follows the chain of links at `path` as the kernel does when it opens the file: the folder part
-    of each link's target is opened from the folder that holds the link (an absolute one from the
-    root), so links on the way, and ".." after them, lead where they really lead. Sets `folder` to
-    the folder that holds the chain's end and `name` to the end's name in it; the end is no link,
-    and may not exist yet. False for a chain that loops, a target that names a folder, and a folder
-    on the way that cannot be opened. */
+/** Follows the chain of links at `path` as the kernel does when it opens the file: the folders
+    named in each link's target are opened from the folder that holds the link (an absolute target
+    from the root), so links on the way, and ".." after them, lead where they really lead. Sets
+    `folder` to the folder that holds the chain's end and `name` to the end's name in it; the end
+    is no link, and may not exist yet. False for a chain that loops, a target that names a folder,
+    and a folder on the way that cannot be opened. */
 bool findEndOfLinks (std::string path, FileDescriptor& folder, std::string& name)
 {
     for (int links = 0; links <= s_maxLinks; ++links)
@@ -34,11 +34,11 @@ bool findEndOfLinks (std::string path, FileDescriptor& folder, std::string& name
         if (name == "." || name == "..")
             return false;
 
-        // A target without a folder part stays in the link's own folder.
+        // A target that names no folder stays in the link's own folder.
         if (slash != std::string::npos)
         {
-            const auto folderPart = slash == 0 ? std::string ("/") : path.substr (0, slash);
-            FileDescriptor next (::openat (folder.isOpen() ? folder.get() : AT_FDCWD, folderPart.c_str(),
+            const auto folders = slash == 0 ? std::string ("/") : path.substr (0, slash);
+            FileDescriptor next (::openat (folder.isOpen() ? folder.get() : AT_FDCWD, folders.c_str(),
                                            O_PATH | O_DIRECTORY | O_CLOEXEC));
             if (! next.isOpen())
                 return false;

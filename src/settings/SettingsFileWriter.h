@@ -26,7 +26,7 @@ public:
     /** Returns whether the file now holds exactly these bytes: false, with nothing changed, for a
         chain of links that loops or leads into a folder that does not exist, and when anything
         before the rename fails. The folder of `file` must exist. The folder's flush after the
-        rename is not part of the answer: the file has been replaced by then.
+        rename does not change the answer: the file has been replaced by then.
         @param calls  the system's, or a test's that watches or fails them */
     static bool replace (const juce::File& file, const void* data, size_t numBytes,
                          FileSystemCalls& calls = FileSystemCalls::getSystem());

@@ -368,7 +368,7 @@ TEST_F (StrictXmlFile, CopiesAnUnreadableFileThatCannotBeMovedAsideOnce)
     EXPECT_EQ (bytesOf (numbered (2)), bad);
 }
 
-// A copy that the disk cannot hold (full midway) is no copy: the part written is removed, the file
+// A copy that the disk cannot hold (full midway) is no copy: what was written is removed, the file
 // stays where it was and is not to be written over, and a later start copies it whole.
 TEST_F (StrictXmlFile, ACopyAsideThatFailsMidwayLeavesNoHalfCopy)
 {
