@@ -1,5 +1,6 @@
 #include "StrictXmlReader.h"
 
+#include "FileDescriptor.h"
 #include "SettingsFileWriter.h"
 
 #include <expat.h>
@@ -248,21 +249,6 @@ ReadOutcome readAll (int fd, juce::MemoryBlock& bytes)
     return out.getDataSize() < limit ? ReadOutcome::read : ReadOutcome::tooLarge;
 }
 
-/** Owns a file descriptor. */
-struct Descriptor
-{
-    explicit Descriptor (int fdToOwn) : fd (fdToOwn) {}
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close (fd);
-    }
-
-    const int fd;
-
-    JUCE_DECLARE_NON_COPYABLE (Descriptor)
-};
-
 /** Opens for reading the very file a handle from O_PATH names, whatever is at its name now. A
     handle that opens nothing cannot be read itself, and no call reopens it but this magic link. */
 int reopenForReading (int pathHandle)
@@ -323,51 +309,62 @@ bool holdSameBytes (int first, int second)
 /** Whether `name` is a regular file itself (no link) with the same bytes as the checked file. */
 bool holdsCopyOf (const juce::File& name, int sourceHandle, const struct stat& source)
 {
-    const Descriptor candidate (::open (name.getFullPathName().toRawUTF8(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor candidate (::open (name.getFullPathName().toRawUTF8(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat there;
 
-    if (candidate.fd < 0 || ::fstat (candidate.fd, &there) != 0 || ! S_ISREG (there.st_mode)
+    if (candidate.get() < 0 || ::fstat (candidate.get(), &there) != 0 || ! S_ISREG (there.st_mode)
         || there.st_size != source.st_size)
         return false;
 
-    const Descriptor kept (reopenForReading (candidate.fd));
-    const Descriptor original (reopenForReading (sourceHandle));
-    return kept.fd >= 0 && original.fd >= 0 && holdSameBytes (kept.fd, original.fd);
+    const FileDescriptor kept (reopenForReading (candidate.get()));
+    const FileDescriptor original (reopenForReading (sourceHandle));
+    return kept.get() >= 0 && original.get() >= 0 && holdSameBytes (kept.get(), original.get());
 }
 
 /** Copies the checked file into a file newly made at `target`; whatever is at `target` already
     makes it fail and stays untouched. */
 bool copyInto (int sourceHandle, const juce::File& target)
 {
-    const Descriptor in (reopenForReading (sourceHandle));
-    if (in.fd < 0)
+    const FileDescriptor in (reopenForReading (sourceHandle));
+    if (in.get() < 0)
         return false;
 
     const auto targetPath = target.getFullPathName();
-    const Descriptor out (::open (targetPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (out.fd < 0)
+    FileDescriptor out (::open (targetPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (! out.isOpen())
         return false;
 
     char buffer[16384];
+    bool copied = false;
 
     for (;;)
     {
-        const auto count = readSome (in.fd, buffer, sizeof (buffer));
+        const auto count = readSome (in.get(), buffer, sizeof (buffer));
 
         if (count == 0)
-            return true;
+        {
+            copied = true;
+            break;
+        }
 
-        if (count < 0 || ! SettingsFileWriter::writeAll (out.fd, buffer, (size_t) count))
+        if (count < 0 || ! SettingsFileWriter::writeAll (out.get(), buffer, (size_t) count))
             break;
     }
 
+    struct stat made;
+    const bool knowsMade = ::fstat (out.get(), &made) == 0;
+
+    // A write error the file system reports late (a quota, a network file system) comes from the
+    // close.
+    copied = ::close (out.release()) == 0 && copied;
+
     // A half copy is no copy; only the file made above is removed, never one put there since.
-    struct stat made, named;
-    if (::fstat (out.fd, &made) == 0 && ::lstat (targetPath.toRawUTF8(), &named) == 0
+    struct stat named;
+    if (! copied && knowsMade && ::lstat (targetPath.toRawUTF8(), &named) == 0
         && made.st_dev == named.st_dev && made.st_ino == named.st_ino)
         ::unlink (targetPath.toRawUTF8());
 
-    return false;
+    return copied;
 }
 
 juce::File setAsideName (const juce::File& file, int number)
@@ -476,9 +473,9 @@ StrictXmlReader::FileReading StrictXmlReader::readSettingsFile (const juce::File
 
     // A handle that opens nothing, so that what it names can be looked at first: opening a
     // device can act on it, opening a FIFO waits for a writer.
-    const Descriptor handle (::open (path.toRawUTF8(), O_PATH | O_CLOEXEC));
+    const FileDescriptor handle (::open (path.toRawUTF8(), O_PATH | O_CLOEXEC));
 
-    if (handle.fd < 0)
+    if (handle.get() < 0)
     {
         if (errno == ENOENT || errno == ENOTDIR)
             return {}; // missing, or a link to nothing
@@ -487,7 +484,7 @@ StrictXmlReader::FileReading StrictXmlReader::readSettingsFile (const juce::File
     }
 
     struct stat checked;
-    if (::fstat (handle.fd, &checked) != 0)
+    if (::fstat (handle.get(), &checked) != 0)
         return setAsideAsUnreadable (file, -1, moveFile);
 
     if (S_ISDIR (checked.st_mode))
@@ -497,21 +494,21 @@ StrictXmlReader::FileReading StrictXmlReader::readSettingsFile (const juce::File
         return setAsideAsUnreadable (file, -1, moveFile);
 
     // What is read is the file checked, whatever the name holds by now.
-    const Descriptor in (reopenForReading (handle.fd));
+    const FileDescriptor in (reopenForReading (handle.get()));
 
-    if (in.fd < 0)
+    if (in.get() < 0)
     {
         // Without /proc nothing can be read safely; the file is neither set aside nor replaced.
         if (errno == ENOENT)
             return { nullptr, false, {}, {} };
 
-        return setAsideAsUnreadable (file, handle.fd, moveFile);
+        return setAsideAsUnreadable (file, handle.get(), moveFile);
     }
 
     FileReading reading;
 
-    if (readAll (in.fd, reading.bytes) != ReadOutcome::read)
-        return setAsideAsUnreadable (file, handle.fd, moveFile);
+    if (readAll (in.get(), reading.bytes) != ReadOutcome::read)
+        return setAsideAsUnreadable (file, handle.get(), moveFile);
 
     if (reading.bytes.isEmpty())
         return {};
@@ -519,7 +516,7 @@ StrictXmlReader::FileReading StrictXmlReader::readSettingsFile (const juce::File
     reading.root = parse (reading.bytes.getData(), reading.bytes.getSize(), defaultMaxDepth, &reading.tags);
 
     if (reading.root == nullptr)
-        return setAsideAsUnreadable (file, handle.fd, moveFile);
+        return setAsideAsUnreadable (file, handle.get(), moveFile);
 
     return reading;
 }

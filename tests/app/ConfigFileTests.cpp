@@ -9,15 +9,14 @@
 #include "app/InstrumentsStandaloneApplication.h"
 #include "app/MainWindow.h"
 #include "app/StandaloneConfigFile.h"
+#include "settings/LinkedSettingsHome.h"
+#include "settings/ScopedFileSizeLimit.h"
 #include "settings/StrictXmlReader.h"
 #include "audio/ChannelMode.h"
 #include "audio/jack/JackAudioDeviceType.h"
 #include "audio/StandaloneProcessor.h"
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace
 {
@@ -366,6 +365,41 @@ TEST_F (ConfigFile, WriteGoesThroughALinkAndKeepsIt)
     EXPECT_EQ (kept.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
 
+namespace
+{
+class ConfigFileLinkedFolder : public ConfigFile,
+                               public ::testing::WithParamInterface<LinkedSettingsHome::Layout>
+{
+};
+} // namespace
+
+// Settings kept by a dotfiles manager: a folder on the way is a link, and the file a relative link
+// that leads elsewhere from the real folder than from the link's path. The write replaces the file
+// that the read read, and makes or changes nothing else.
+TEST_P (ConfigFileLinkedFolder, WriteReplacesTheFileTheReadReadAndNothingElse)
+{
+    const LinkedSettingsHome home (folder.getChildFile ("home"), GetParam(), "config.xml", "<Mine/>");
+    ASSERT_TRUE (home.isMade);
+    const bool wasThere = home.realFile.existsAsFile();
+    const auto before = home.everythingButTheRealFile();
+
+    const auto read = StandaloneConfigFile::read (home.settingsFile);
+    EXPECT_EQ (read != nullptr ? read->getTagName() : juce::String(), wasThere ? "Mine" : "");
+
+    makeProcessor();
+    waitForStartUpNotification();
+    ASSERT_TRUE (StandaloneConfigFile::write (home.settingsFile, *processor));
+
+    EXPECT_TRUE (home.realFile.loadFileAsString().contains ("<ChannelMapping>0,1,2,3,4,5</ChannelMapping>"));
+    EXPECT_EQ (home.everythingButTheRealFile(), before);
+    const auto reread = StandaloneConfigFile::read (home.settingsFile);
+    ASSERT_NE (reread, nullptr);
+    EXPECT_EQ (reread->getTagName(), "KestroVantrelStandalone");
+}
+
+INSTANTIATE_TEST_SUITE_P (ConfigFile, ConfigFileLinkedFolder, ::testing::ValuesIn (LinkedSettingsHome::layouts()),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+
 TEST_F (ConfigFile, FolderInTheFilesPlaceIsLeftAlone)
 {
     ASSERT_TRUE (configFile.getChildFile ("unrelated.txt").create().wasOk());
@@ -375,31 +409,6 @@ TEST_F (ConfigFile, FolderInTheFilesPlaceIsLeftAlone)
     EXPECT_TRUE (configFile.isDirectory());
     EXPECT_TRUE (configFile.getChildFile ("unrelated.txt").existsAsFile());
 }
-
-/** Limits the size of any file this process writes, as a full disk would, and undoes it. */
-class ScopedFileSizeLimit
-{
-public:
-    explicit ScopedFileSizeLimit (rlim_t maximumBytes)
-    {
-        // Past the limit the kernel sends SIGXFSZ, which would end the test process.
-        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-        getrlimit (RLIMIT_FSIZE, &previousLimit);
-        auto limit = previousLimit;
-        limit.rlim_cur = maximumBytes;
-        setrlimit (RLIMIT_FSIZE, &limit);
-    }
-
-    ~ScopedFileSizeLimit()
-    {
-        setrlimit (RLIMIT_FSIZE, &previousLimit);
-        std::signal (SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previousLimit {};
-    void (*previousHandler) (int) = nullptr;
-};
 
 TEST_F (ConfigFile, FailedWriteKeepsTheOldFile)
 {

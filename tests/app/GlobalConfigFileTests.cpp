@@ -10,6 +10,7 @@
 #include "audio/StandaloneProcessor.h"
 #include "settings/FifoReleaser.h"
 #include "settings/HostileXmlInputs.h"
+#include "settings/LinkedSettingsHome.h"
 #include "settings/StrictXmlReader.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +276,40 @@ TEST_F (GlobalConfig, WritesThroughALinkAndKeepsIt)
     EXPECT_EQ (bytesOf (kept), "<Mine><!-- mine --><AutoUpdateCheck enabled=\"0\"/></Mine>");
     EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
+
+namespace
+{
+class GlobalConfigLinkedFolder : public GlobalConfig,
+                                 public ::testing::WithParamInterface<LinkedSettingsHome::Layout>
+{
+};
+} // namespace
+
+// Settings kept by a dotfiles manager: a folder on the way is a link, and the file a relative link
+// that leads elsewhere from the real folder than from the link's path. The write replaces the file
+// that the read read, and makes or changes nothing else.
+TEST_P (GlobalConfigLinkedFolder, WriteReplacesTheFileTheReadReadAndNothingElse)
+{
+    const LinkedSettingsHome home (folder.getChildFile ("home"), GetParam(), "globalconfig.xml",
+                                   "<Mine><AutoUpdateCheck enabled=\"1\"/></Mine>");
+    ASSERT_TRUE (home.isMade);
+    const bool wasThere = home.realFile.existsAsFile();
+    const auto before = home.everythingButTheRealFile();
+
+    EXPECT_EQ (GlobalConfigFile::read (home.settingsFile, false), wasThere);
+    ASSERT_TRUE (GlobalConfigFile::write (home.settingsFile, false));
+
+    if (wasThere)
+    {
+        EXPECT_EQ (bytesOf (home.realFile), "<Mine><AutoUpdateCheck enabled=\"0\"/></Mine>");
+    }
+
+    EXPECT_EQ (home.everythingButTheRealFile(), before);
+    EXPECT_FALSE (GlobalConfigFile::read (home.settingsFile, true));
+}
+
+INSTANTIATE_TEST_SUITE_P (GlobalConfig, GlobalConfigLinkedFolder, ::testing::ValuesIn (LinkedSettingsHome::layouts()),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 namespace
 {

@@ -1,14 +1,81 @@
-// Replacing a settings file: all at once, through a link to the file a user keeps elsewhere, and
-// nothing left behind when it fails.
+// Replacing a settings file: all at once and flushed to the disk, through a link to the file a
+// user keeps elsewhere, and nothing left behind when it fails.
 
 #include "settings/SettingsFileWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
+/** The system's calls, each noted as what it acted on; the one named `failing` fails instead, as a
+    delayed write error of a network file system or a quota reports itself. */
+class WatchedCalls : public FileSystemCalls
+{
+public:
+    explicit WatchedCalls (std::string failingCall = {}) : failing (std::move (failingCall)) {}
+
+    int fsync (int fd) override
+    {
+        notes.push_back ("fsync " + describe (fd));
+        return failing == "fsync" ? fail() : FileSystemCalls::fsync (fd);
+    }
+
+    int close (int fd) override
+    {
+        notes.push_back ("close " + describe (fd));
+        const auto result = FileSystemCalls::close (fd);   // a failed close lets the descriptor go too
+        return failing == "close" ? fail() : result;
+    }
+
+    int renameat (int fromFolder, const char* fromName, int toFolder, const char* toName) override
+    {
+        const auto from = ::openat (fromFolder, fromName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        notes.push_back ("rename " + (from >= 0 ? describe (from) : std::string ("nothing")) + " to "
+                         + pathOf (toFolder).getFileName().toStdString() + "/" + toName);
+        if (from >= 0)
+            ::close (from);
+
+        return failing == "rename" ? fail() : FileSystemCalls::renameat (fromFolder, fromName, toFolder, toName);
+    }
+
+    std::vector<std::string> notes;
+
+private:
+    static int fail()
+    {
+        errno = EIO;
+        return -1;
+    }
+
+    static juce::File pathOf (int fd)
+    {
+        return juce::File ("/proc/self/fd/" + juce::String (fd)).getLinkedTarget();
+    }
+
+    /** "folder <name>" or "file holding '<bytes>'". */
+    static std::string describe (int fd)
+    {
+        struct stat info {};
+        ::fstat (fd, &info);
+        const auto path = pathOf (fd);
+
+        if (S_ISDIR (info.st_mode))
+            return "folder " + path.getFileName().toStdString();
+
+        return "file holding '" + path.loadFileAsString().toStdString() + "'";
+    }
+
+    const std::string failing;
+};
+
 class SettingsFileWriting : public ::testing::Test
 {
 protected:
@@ -70,7 +137,6 @@ TEST_F (SettingsFileWriting, WritesThroughAChainOfLinksAndKeepsThem)
     ASSERT_EQ (::symlink ("kestro.xml", middle.getFullPathName().toRawUTF8()), 0);
     ASSERT_EQ (::symlink ("../dotfiles/current.xml", file.getFullPathName().toRawUTF8()), 0);
 
-    EXPECT_EQ (SettingsFileWriter::resolveLinks (file), target);
     ASSERT_TRUE (replace (file, "new"));
 
     EXPECT_TRUE (file.isSymbolicLink());
@@ -101,4 +167,55 @@ TEST_F (SettingsFileWriting, AFailedRenameKeepsTheOldFileAndLeavesNothingBehind)
     EXPECT_FALSE (replace (file, "new"));
     EXPECT_TRUE (target.getChildFile ("inside").existsAsFile());
     EXPECT_EQ (namesIn (dotfiles), juce::StringArray ("kestro.xml"));
+}
+
+// The new file's bytes reach the disk before its name does, and the name before the write counts
+// as done: a power cut leaves the old file or the new one, never an empty one. The folder flushed
+// is the real one that holds the file, reached here through a linked folder.
+TEST_F (SettingsFileWriting, FlushesTheNewFileThenRenamesItThenFlushesItsFolder)
+{
+    const auto target = dotfiles.getChildFile ("kestro.xml");
+    ASSERT_TRUE (target.replaceWithText ("old"));
+    ASSERT_EQ (::symlink ("dotfiles", folder.getChildFile ("linked").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("../linked/kestro.xml", file.getFullPathName().toRawUTF8()), 0);
+
+    WatchedCalls calls;
+    ASSERT_TRUE (SettingsFileWriter::replace (file, "new", 3, calls));
+
+    const std::vector<std::string> expected {
+        "fsync file holding 'new'",
+        "close file holding 'new'",
+        "rename file holding 'new' to dotfiles/kestro.xml",
+        "fsync folder dotfiles",
+    };
+    EXPECT_EQ (calls.notes, expected);
+    EXPECT_EQ (target.loadFileAsString(), "new");
+}
+
+// A write error that shows only at the flush or the close (a quota, a network file system) is a
+// failed write like any other: the new file is let go and removed, and never renamed.
+TEST_F (SettingsFileWriting, AFailedFlushCloseOrRenameKeepsTheOldFileAndLeavesNothingBehind)
+{
+    ASSERT_TRUE (replace (file, "old"));
+
+    const struct
+    {
+        std::string failing;
+        std::vector<std::string> calls;
+    } cases[] = {
+        { "fsync", { "fsync file holding 'new'", "close file holding 'new'" } },
+        { "close", { "fsync file holding 'new'", "close file holding 'new'" } },
+        { "rename", { "fsync file holding 'new'", "close file holding 'new'", "rename file holding 'new' to settings/config.xml" } },
+    };
+
+    for (const auto& failure : cases)
+    {
+        SCOPED_TRACE (failure.failing);
+        WatchedCalls calls (failure.failing);
+
+        EXPECT_FALSE (SettingsFileWriter::replace (file, "new", 3, calls));
+        EXPECT_EQ (calls.notes, failure.calls);
+        EXPECT_EQ (file.loadFileAsString(), "old");
+        EXPECT_EQ (namesIn (settings), juce::StringArray ("config.xml")) << "the new file is removed";
+    }
 }

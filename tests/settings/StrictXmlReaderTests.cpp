@@ -4,6 +4,7 @@
 #include "FifoReleaser.h"
 #include "HostileXmlInputs.h"
 #include "OpenWatch.h"
+#include "ScopedFileSizeLimit.h"
 
 #include "settings/StrictXmlReader.h"
 
@@ -367,6 +368,29 @@ TEST_F (StrictXmlFile, CopiesAnUnreadableFileThatCannotBeMovedAsideOnce)
     EXPECT_EQ (bytesOf (numbered (2)), bad);
 }
 
+// A copy that the disk cannot hold (full midway) is no copy: what was written is removed, the file
+// stays where it was and is not to be written over, and a later start copies it whole.
+TEST_F (StrictXmlFile, ACopyAsideThatFailsMidwayLeavesNoHalfCopy)
+{
+    const auto moveThatFails = [] (const juce::File&, const juce::File&) { return false; };
+    const std::string bad (65536, 'x');
+    write (bad);
+
+    {
+        const ScopedFileSizeLimit fullDisk (20000);
+        const auto reading = StrictXmlReader::readSettingsFile (file, moveThatFails);
+        EXPECT_EQ (reading.root, nullptr);
+        EXPECT_FALSE (reading.mayReplace) << "nothing kept its content";
+    }
+
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "a half copy is left";
+    EXPECT_EQ (bytesOf (file), bad);
+
+    EXPECT_TRUE (StrictXmlReader::readSettingsFile (file, moveThatFails).mayReplace);
+    EXPECT_EQ (bytesOf (copy), bad);
+    EXPECT_EQ (bytesOf (file), bad);
+}
+
 // Whatever the name holds from one moment to the next, a FIFO (or a device) put there after the
 // name was looked at is never opened: the reader opens only what it checked.
 TEST_F (StrictXmlFile, NeverOpensAFifoSwappedInAtTheName)
@@ -394,7 +418,8 @@ TEST_F (StrictXmlFile, NeverOpensAFifoSwappedInAtTheName)
     int documents = 0, others = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
 
-    for (int i = 0; i < 20000 && std::chrono::steady_clock::now() < deadline; ++i)
+    // A busy machine may hold the swapper back for a while: the reads go on until both were met.
+    for (int i = 0; (i < 20000 || documents == 0 || others == 0) && std::chrono::steady_clock::now() < deadline; ++i)
     {
         // Set aside (renamed to a free name) when the FIFO was there; the swapper puts it back.
         const auto reading = StrictXmlReader::readSettingsFile (file);
