@@ -1,6 +1,7 @@
 #include "InstrumentsStandaloneApplication.h"
 
 #include "DisplayConnection.h"
+#include "DisplayEndHandler.h"
 #include "GlobalConfigFile.h"
 #include "MainWindow.h"
 #include "QuitSignalHandler.h"
@@ -16,6 +17,11 @@
 namespace
 {
 constexpr int updateStopWaitMs = 1000;
+
+// How long the shutdown waits for the meter handler's thread, which ends within a moment of being
+// told to. At the display's end the process then ends regardless; otherwise the processor's
+// destructor waits for it to the end.
+constexpr int meterStopWaitMs = 2000;
 
 // How long a display that refuses connections is tried again (a bare X server resets in a few ms
 // when its last client leaves; on a busy machine it can take longer). With no display at all, the
@@ -64,6 +70,10 @@ void InstrumentsStandaloneApplication::initialise (const juce::String&)
             return;
         }
     }
+
+    // After the framework's own handler of the display's end, which it installed when its desktop
+    // was first used, above.
+    displayEndHandler = std::make_unique<DisplayEndHandler> (getApplicationName(), [this] { displayEnded(); });
 
     const auto savedRoot = StandaloneConfigFile::read (configFile);
 
@@ -116,19 +126,51 @@ void InstrumentsStandaloneApplication::_endWithoutDisplay (const juce::String& d
     quit();
 }
 
+void InstrumentsStandaloneApplication::_endSession()
+{
+    if (sessionEnded || mainWindow == nullptr || mainWindow->processor == nullptr)
+        return;
+
+    sessionEnded = true;
+    auto& processor = *mainWindow->processor;
+    StandaloneConfigFile::write (configFile, processor);
+
+    // As the processor's destructor does it: the input first, whose stop closes the meter's output
+    // (through audioDeviceStopped), then the meter handler's thread.
+    processor.inputDeviceManager.removeAudioCallback (&processor);
+    processor.inputDeviceManager.closeAudioDevice();
+    processor.deviceHandler.signalThreadShouldExit();
+    processor.deviceHandler.notify();
+    processor.deviceHandler.waitForThreadToExit (meterStopWaitMs);
+}
+
+void InstrumentsStandaloneApplication::displayEnded()
+{
+    _endSession();
+
+    // Also when the display ends while the shutdown takes the window down: its first part is done.
+    if (sessionEnded)
+        GlobalConfigFile::write (globalConfigFile, UsbPluginAudioProcessor::s_enableAutoUpdate);
+}
+
 void InstrumentsStandaloneApplication::shutdown()
 {
     // The framework calls this without initialise when another instance is already running.
     const bool started = mainWindow != nullptr;
 
-    if (started && mainWindow->processor != nullptr)
-        StandaloneConfigFile::write (configFile, *mainWindow->processor);
+    _endSession();
 
+    // Taking the window down speaks to the display; should the display end meanwhile,
+    // displayEnded finishes the shutdown.
     mainWindow.reset();
 
     // After the editor, which the System tab's switch belongs to.
     if (started)
         GlobalConfigFile::write (globalConfigFile, UsbPluginAudioProcessor::s_enableAutoUpdate);
+
+    // Nothing of the program's speaks to the display from here on; the framework's handler is back
+    // for the framework's own teardown.
+    displayEndHandler.reset();
 
     // After the window: the System tab's panel, its listener, is gone by now.
     // The check's transfer stops within a moment of being told to; only a step that cannot be

@@ -121,6 +121,35 @@ TEST_F (ApplicationLifecycle, StartsHandlerAfterASecondAndShutsDownInOrder)
     EXPECT_TRUE (app->configFile.existsAsFile());
 }
 
+TEST_F (ApplicationLifecycle, TheDisplaysEndSavesAndClosesTheDevicesButLeavesTheWindowAlone)
+{
+    app->initialise ({});
+    auto* window = app->getMainWindow();
+    auto& handler = window->processor->deviceHandler;
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return handler.deviceState == DeviceState::DeviceReady; }, 10000));
+    handler.requestedState = DeviceState::Routing;
+    handler.notify();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return handler.deviceState == DeviceState::Routing; }, 10000));
+    ASSERT_NE (devices.findOpenDevice ("Studio Interface"), nullptr);
+    ASSERT_NE (devices.findOpenDevice ("KM7-Solvin Output"), nullptr);
+
+    app->displayEnded();
+
+    EXPECT_TRUE (app->configFile.existsAsFile());
+    EXPECT_TRUE (app->globalConfigFile.existsAsFile());
+    EXPECT_EQ (devices.findOpenDevice ("Studio Interface"), nullptr);
+    EXPECT_EQ (devices.findOpenDevice ("KM7-Solvin Output"), nullptr);
+    EXPECT_FALSE (handler.isThreadRunning());
+
+    // Taking these down would speak to a display that is gone.
+    ASSERT_EQ (app->getMainWindow(), window);
+    EXPECT_TRUE (window->isOnDesktop());
+    EXPECT_NE (window->editor, nullptr);
+
+    app->shutdown();
+}
+
 TEST_F (ApplicationLifecycle, FindsTheMeterAndItsMidiPortThroughTheContext)
 {
     app->initialise ({});

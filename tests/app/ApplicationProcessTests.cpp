@@ -35,14 +35,7 @@ protected:
 
         folder = juce::File::createTempFile ("kestro-process");
         ASSERT_TRUE (folder.createDirectory());
-
-        // The child's home is the temporary folder, so its settings land there (JUCE resolves
-        // the settings folder from ~), and it finds no sound card and no audio server.
-        const auto alsaConfig = folder.getChildFile ("empty-alsa.conf");
-        alsaConfig.create();
-        environment.set ("HOME", folder.getFullPathName());
-        environment.set ("ALSA_CONFIG_PATH", alsaConfig.getFullPathName());
-        environment.set ("JACK_DEFAULT_SERVER", "kestro-tests-no-server");
+        environment = ChildApplication::environmentWithHome (folder);
     }
 
     void TearDown() override { folder.deleteRecursively(); }

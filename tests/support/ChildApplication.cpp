@@ -2,6 +2,18 @@
 
 #include <X11/Xlib.h>
 
+juce::StringPairArray ChildApplication::environmentWithHome (const juce::File& home)
+{
+    const auto alsaConfig = home.getChildFile ("empty-alsa.conf");
+    alsaConfig.create();
+
+    juce::StringPairArray environment;
+    environment.set ("HOME", home.getFullPathName());
+    environment.set ("ALSA_CONFIG_PATH", alsaConfig.getFullPathName());
+    environment.set ("JACK_DEFAULT_SERVER", "kestro-tests-no-server");
+    return environment;
+}
+
 juce::StringArray ChildApplication::_findWindows()
 {
     // JUCE marks its windows with _NET_WM_PID, which xdotool searches by.

@@ -12,6 +12,10 @@ public:
                       const juce::File& outputFile)
         : process (juce::StringArray { executable }, environmentOverrides, outputFile) {}
 
+    /** The overrides for a child whose home is `home` (created): its settings land there (JUCE
+        finds the settings folder from ~), and it finds no sound card and no audio server. */
+    static juce::StringPairArray environmentWithHome (const juce::File& home);
+
     bool isRunning() { return process.isRunning(); }
     bool sendSignal (int signalNumber) { return process.sendSignal (signalNumber); }
 
