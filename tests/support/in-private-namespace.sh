@@ -8,7 +8,8 @@
 #   in-private-namespace.sh [--network] [--displays] PROGRAM [ARGUMENT...]
 #
 # --network also gives the program a network namespace of its own, with only the loopback (up).
-# --displays also gives it an empty /tmp (PROGRAM must not live there) and /var/lib/xkb of its own.
+# --displays also gives it an empty /tmp and /var/lib/xkb of its own; a folder of the outer /tmp that
+# holds PROGRAM or the working folder (a build in /tmp) is mounted again at its place in the new one.
 # With both, the X servers it starts are its alone, at any display number, and it sees no other:
 # their lock files and sockets are in /tmp, their abstract sockets in the network namespace, and
 # one run as root compiles its keymap to /var/lib/xkb under its display number.
@@ -37,7 +38,22 @@ exec unshare $user --mount --propagation private $network /bin/sh -c '
     mount -t tmpfs -o mode=1777 kestro-var-tmp /var/tmp
     mount -t tmpfs -o mode=1777 kestro-shm /dev/shm
     if [ -n "$displays" ]; then
+        keep=
+        for path in "$(pwd -P)" "$(readlink -f "$1")"; do
+            case "$path" in
+                /tmp/*) top=${path#/tmp/}; keep="$keep ${top%%/*}" ;;
+            esac
+        done
+        outer=/var/tmp/kestro-outer-tmp
+        mkdir "$outer"
+        mount --bind /tmp "$outer"
         mount -t tmpfs -o mode=1777 kestro-tmp /tmp
+        for name in $keep; do
+            [ -e "/tmp/$name" ] || { [ -d "$outer/$name" ] && mkdir "/tmp/$name"; } || touch "/tmp/$name"
+            mount --bind "$outer/$name" "/tmp/$name"
+        done
+        umount -l "$outer"
+        rmdir "$outer"
         if [ -d /var/lib/xkb ]; then
             mount -t tmpfs -o mode=755 kestro-xkb /var/lib/xkb
         fi
