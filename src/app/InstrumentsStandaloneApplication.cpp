@@ -132,16 +132,8 @@ void InstrumentsStandaloneApplication::_endSession()
         return;
 
     sessionEnded = true;
-    auto& processor = *mainWindow->processor;
-    StandaloneConfigFile::write (configFile, processor);
-
-    // As the processor's destructor does it: the input first, whose stop closes the meter's output
-    // (through audioDeviceStopped), then the meter handler's thread.
-    processor.inputDeviceManager.removeAudioCallback (&processor);
-    processor.inputDeviceManager.closeAudioDevice();
-    processor.deviceHandler.signalThreadShouldExit();
-    processor.deviceHandler.notify();
-    processor.deviceHandler.waitForThreadToExit (meterStopWaitMs);
+    StandaloneConfigFile::write (configFile, *mainWindow->processor);
+    mainWindow->processor->closeDevices (meterStopWaitMs);
 }
 
 void InstrumentsStandaloneApplication::displayEnded()

@@ -30,6 +30,17 @@ void StandaloneProcessor::openInputDevice (const juce::XmlElement* savedSetup)
     inputChoice.choose (savedSetup);
 }
 
+void StandaloneProcessor::closeDevices (int meterStopWaitMs)
+{
+    inputDeviceManager.removeAudioCallback (this);
+    inputDeviceManager.closeAudioDevice();
+
+    // Not stopThread: it would kill a thread that outlasts the wait.
+    deviceHandler.signalThreadShouldExit();
+    deviceHandler.notify();
+    deviceHandler.waitForThreadToExit (meterStopWaitMs);
+}
+
 bool StandaloneProcessor::mapsInputCount (int numInputs) noexcept
 {
     return numInputs == 2 || numInputs == 6;

@@ -52,6 +52,12 @@ public:
         opens it (InputChoice::choose). */
     void openInputDevice (const juce::XmlElement* savedSetup);
 
+    /** Closes the devices ahead of the destructor, as it closes them: the input first, whose stop
+        closes the meter's output (through audioDeviceStopped), then the meter handler's thread,
+        waited for at most meterStopWaitMs (-1: until it ends). For a shutdown that may not get
+        as far as the destructor. Message thread. */
+    void closeDevices (int meterStopWaitMs);
+
     /** The config.xml restore's part for the mapping: items beyond the six entries are ignored,
         an item that names none of six inputs leaves its entry as it was. The result is the
         user's mapping (InputChoice::restoreMapping). The routing rows are told. */

@@ -312,13 +312,13 @@ bool holdsCopyOf (const juce::File& name, int sourceHandle, const struct stat& s
     const FileDescriptor candidate (::open (name.getFullPathName().toRawUTF8(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat there;
 
-    if (candidate.get() < 0 || ::fstat (candidate.get(), &there) != 0 || ! S_ISREG (there.st_mode)
+    if (! candidate.isOpen() || ::fstat (candidate.get(), &there) != 0 || ! S_ISREG (there.st_mode)
         || there.st_size != source.st_size)
         return false;
 
     const FileDescriptor kept (reopenForReading (candidate.get()));
     const FileDescriptor original (reopenForReading (sourceHandle));
-    return kept.get() >= 0 && original.get() >= 0 && holdSameBytes (kept.get(), original.get());
+    return kept.isOpen() && original.isOpen() && holdSameBytes (kept.get(), original.get());
 }
 
 /** Copies the checked file into a file newly made at `target`; whatever is at `target` already
@@ -326,7 +326,7 @@ bool holdsCopyOf (const juce::File& name, int sourceHandle, const struct stat& s
 bool copyInto (int sourceHandle, const juce::File& target)
 {
     const FileDescriptor in (reopenForReading (sourceHandle));
-    if (in.get() < 0)
+    if (! in.isOpen())
         return false;
 
     const auto targetPath = target.getFullPathName();
@@ -475,7 +475,7 @@ StrictXmlReader::FileReading StrictXmlReader::readSettingsFile (const juce::File
     // device can act on it, opening a FIFO waits for a writer.
     const FileDescriptor handle (::open (path.toRawUTF8(), O_PATH | O_CLOEXEC));
 
-    if (handle.get() < 0)
+    if (! handle.isOpen())
     {
         if (errno == ENOENT || errno == ENOTDIR)
             return {}; // missing, or a link to nothing
@@ -496,7 +496,7 @@ StrictXmlReader::FileReading StrictXmlReader::readSettingsFile (const juce::File
     // What is read is the file checked, whatever the name holds by now.
     const FileDescriptor in (reopenForReading (handle.get()));
 
-    if (in.get() < 0)
+    if (! in.isOpen())
     {
         // Without /proc nothing can be read safely; the file is neither set aside nor replaced.
         if (errno == ENOENT)
