@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/NamespacesRequired.h"
 #include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -21,22 +22,10 @@ protected:
         if (const char* display = std::getenv ("DISPLAY"))
             previousDisplay = display;
 
-        const char* required = std::getenv ("KESTRO_REQUIRE_NAMESPACES");
-        const bool mustRun = required != nullptr && std::string (required) == "1";
-        const char* missing = nullptr;
-        if (! XvfbServer::isInstalled())
-            missing = "needs Xvfb";
-        else if (! XvfbServer::displaysArePrivate())
-            missing = "needs a /tmp and a network namespace of its own "
-                      "(run it through in-private-namespace.sh --network --displays, as CTest does)";
-
-        if (missing != nullptr)
-        {
-            if (mustRun)
-                FAIL() << missing << " (required by KESTRO_REQUIRE_NAMESPACES)";
-            else
-                GTEST_SKIP() << missing;
-        }
+        KESTRO_NEEDS (XvfbServer::isInstalled(), "needs Xvfb");
+        KESTRO_NEEDS (XvfbServer::displaysArePrivate(),
+                      "needs a /tmp and a network namespace of its own "
+                      "(run it through in-private-namespace.sh --network --displays, as CTest does)");
 
         ASSERT_TRUE (folder.createDirectory());
     }

@@ -5,6 +5,7 @@
 // mount namespace whose resolv.conf names that server.
 
 #include "SilentNameServer.h"
+#include "support/NamespacesRequired.h"
 #include "support/SpawnedProcess.h"
 
 #include <gtest/gtest.h>
@@ -17,23 +18,6 @@
 
 namespace
 {
-/** Where the environment for a namespace is missing, the test skips, except where the run says it
-    must not (scripts/test.sh sets KESTRO_REQUIRE_NAMESPACES): there it fails. */
-bool namespacesRequired()
-{
-    const char* value = std::getenv ("KESTRO_REQUIRE_NAMESPACES");
-    return value != nullptr && *value != '\0' && juce::String (value) != "0";
-}
-
-#define KESTRO_NEEDS(condition, reason)                                     \
-    if (! (condition))                                                      \
-    {                                                                       \
-        if (namespacesRequired())                                           \
-            FAIL() << reason << " (required by KESTRO_REQUIRE_NAMESPACES)"; \
-        else                                                                \
-            GTEST_SKIP() << reason;                                         \
-    }
-
 constexpr const char* s_readyLine = "kestro-namespace-ready";
 
 bool isIpAddress (const juce::String& host)
