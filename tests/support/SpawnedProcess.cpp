@@ -14,7 +14,7 @@ SpawnedProcess::SpawnedProcess (const juce::StringArray& arguments, const juce::
                                 const juce::File& output)
     : outputFile (output)
 {
-    const auto program = _findProgram (arguments[0]);
+    const auto program = findProgram (arguments[0]);
     if (program.isEmpty())
         return;
 
@@ -75,7 +75,7 @@ SpawnedProcess::~SpawnedProcess()
     stop (5000);
 }
 
-juce::String SpawnedProcess::_findProgram (const juce::String& name)
+juce::String SpawnedProcess::findProgram (const juce::String& name)
 {
     if (name.containsChar ('/'))
         return juce::File (name).existsAsFile() ? name : juce::String();

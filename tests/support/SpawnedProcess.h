@@ -40,8 +40,11 @@ public:
     juce::String readOutput() const { return outputFile.loadFileAsString(); }
     const juce::File& getOutputFile() const noexcept { return outputFile; }
 
+    /** The program a child would run for arguments[0]: the path itself, or the executable of that
+        name first found in PATH; empty when there is none. */
+    static juce::String findProgram (const juce::String& name);
+
 private:
-    static juce::String _findProgram (const juce::String& name);
 
     pid_t pid = -1;
     bool exited = false;

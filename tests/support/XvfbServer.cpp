@@ -57,11 +57,7 @@ bool XvfbServer::displaysArePrivate()
 
 bool XvfbServer::isInstalled()
 {
-    for (auto& folder : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", {}))
-        if (folder.isNotEmpty() && juce::File (folder).getChildFile ("Xvfb").existsAsFile())
-            return true;
-
-    return false;
+    return SpawnedProcess::findProgram ("Xvfb").isNotEmpty();
 }
 
 bool XvfbServer::waitUntilReady (int timeoutMs)
