@@ -33,12 +33,13 @@ TEST_F (JackPeriodChange, RoutingGoesOnWithTheUsersMapping)
 
         // The open devices restart with the new period; the button must not leave "routing" for it.
         // (A picture that cannot be read, say mid-paint, is no sign either way.)
-        const bool routingEnded = pumpMessagesUntil ([this]
+        juce::String picture;
+        const bool routingEnded = pumpMessagesUntil ([&]
         {
-            const auto picture = routingButton();
+            picture = routingButton();
             return picture != "routing" && picture != "unreadable";
         }, 3000);
-        EXPECT_FALSE (routingEnded) << "routing ended; " << observed();
+        EXPECT_FALSE (routingEnded) << "routing ended (the button showed " << picture << "); " << observed();
 
         const auto since = MeterClientReport::now();
         EXPECT_TRUE (meterShowsUserMapping (since, 10000))
