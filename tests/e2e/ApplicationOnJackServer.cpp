@@ -7,6 +7,7 @@
 #include <jack/jack.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 
@@ -59,15 +60,26 @@ std::vector<ServerEnd> serverEndsOfThisRun()
 
 void ApplicationOnJackServer::SetUp()
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    home = juce::File::createTempFile ("kestro-serverloss");
+    ASSERT_TRUE (home.createDirectory());
+
+    if (XvfbServer::displaysArePrivate())
+    {
+        ownDisplay = std::make_unique<XvfbServer> (1, home);
+        ASSERT_TRUE (ownDisplay->waitUntilReady (15000)) << ownDisplay->readOutput();
+
+        // The application, xdotool and the button's reader find it through DISPLAY.
+        if (const char* display = std::getenv ("DISPLAY"))
+            previousDisplay = juce::String (display);
+        ::setenv ("DISPLAY", ownDisplay->getName().toRawUTF8(), 1);
+    }
+    else if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
     {
         if (JackServer::isRequired())
             FAIL() << "KESTRO_REQUIRE_JACK is set, but there is no X display for the application";
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     }
 
-    home = juce::File::createTempFile ("kestro-serverloss");
-    ASSERT_TRUE (home.createDirectory());
     ASSERT_TRUE (saveSetup ({}));
 
     // No sound card: the JACK server is the only place an input or the meter can be.
@@ -98,6 +110,17 @@ void ApplicationOnJackServer::TearDown()
     }
 
     EXPECT_TRUE (server.stop()) << "jackd ignored SIGTERM";
+
+    if (ownDisplay != nullptr)
+    {
+        if (previousDisplay.has_value())
+            ::setenv ("DISPLAY", previousDisplay->toRawUTF8(), 1);
+        else
+            ::unsetenv ("DISPLAY");
+
+        EXPECT_TRUE (ownDisplay->stop (10000)) << "Xvfb ignored SIGTERM";
+    }
+
     home.deleteRecursively();
 }
 

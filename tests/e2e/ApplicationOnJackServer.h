@@ -3,11 +3,13 @@
 #include "ChildApplication.h"
 #include "JackServer.h"
 #include "MeterClientReport.h"
+#include "XvfbServer.h"
 
 #include <gtest/gtest.h>
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,8 +34,10 @@ std::vector<ServerEnd> serverEndsOfThisRun();
     fixed name (a killed server's registry entry is reclaimed only by a server of its name), the
     meter stand-in ("KM7-Solvin Output", six ports) and the source client ("Test Source", two
     ports) on it, and the application in a temporary home whose config.xml chooses the source as
-    input with the user's mapping, the source's two channels swapped. Everything here runs on the
-    test's thread. */
+    input with the user's mapping, the source's two channels swapped. Run as CTest runs it
+    (in-private-namespace.sh --network --displays), the application gets an X server of the test's
+    own, where no other test's window stands over its button; run otherwise, the display of
+    DISPLAY. Everything here runs on the test's thread. */
 class ApplicationOnJackServer : public ::testing::Test
 {
 protected:
@@ -114,4 +118,8 @@ private:
 
     /** Whether the test changed the period, which PipeWire keeps beyond the test. */
     bool periodForced = false;
+
+    std::unique_ptr<XvfbServer> ownDisplay;
+    /** DISPLAY before the test set it to its own display's. */
+    std::optional<juce::String> previousDisplay;
 };
